@@ -1,0 +1,27 @@
+#include "screen/backdrop.h"
+
+#include "screen/dirty_rects.h"
+#include "shell/platform.h"
+#include "shell/sprites.h"
+#include "shell/startup.h"
+
+namespace {
+
+void blit_at(ImageId id, int x, int y)
+{
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_BlitSurface(images[id], nullptr, screen, &at);
+}
+
+}  // namespace
+
+void draw_backdrop(Uint8 red, Uint8 green, Uint8 blue)
+{
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, red, green, blue));
+    bg_color = {red, green, blue};
+    blit_at(IMG_FUSE, 320 - sprite_w(IMG_FUSE) / 2, 480 - sprite_h(IMG_FUSE));
+    blit_at(IMG_TNT, 320 - sprite_w(IMG_TNT) / 2, 480 - sprite_h(IMG_TNT));
+    blit_at(IMG_AXIS, 320 - sprite_w(IMG_AXIS) / 2, 480 - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS));
+    platform().flip(screen);
+    num_rects = 0;
+}

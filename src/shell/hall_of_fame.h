@@ -1,0 +1,16 @@
+#pragma once
+
+constexpr int NUM_HOF = 5;
+
+// Rank 1 first: three initials and a NUL, and the score.
+extern char hof_names[NUM_HOF][4];
+extern int hof_scores[NUM_HOF];
+
+void hof_set_defaults();
+// Reads $HOME/.wobbleboomrc over the table; silent, never fails.
+void hof_read();
+// Writes the table to $HOME/.wobbleboomrc through a temporary file renamed over it, so a failed
+// write never loses the stored table. Does nothing until hof_set_defaults has filled the table.
+void hof_write();
+// Forgets the table, as before start-up (so a failed start-up writes nothing).
+void hof_clear();

@@ -1,0 +1,24 @@
+#pragma once
+#include <SDL.h>
+
+// The clock, the event queue and what reaches the display pass through here and nowhere else,
+// so a test can run frames in virtual time, script the input and see exactly what was shown.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Uint32 ticks() = 0;
+    virtual void delay(Uint32 ms) = 0;
+    virtual int poll_event(SDL_Event* event) = 0;
+    virtual void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) = 0;
+    virtual void flip(SDL_Surface* surface) = 0;
+};
+
+Platform& platform();
+// nullptr puts the real SDL platform back.
+void set_platform(Platform* replacement);
+
+// Sleeps out what is left of a 16 ms frame that started at frame_start; a slow frame is not shortened.
+void pace_frame(Uint32 frame_start);
+
+// Alt+F4, with either Alt key.
+bool is_alt_f4(const SDL_Event& event);

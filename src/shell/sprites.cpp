@@ -1,0 +1,82 @@
+#include "shell/sprites.h"
+
+#include <SDL_image.h>
+#include <cstdio>
+
+SDL_Surface* images[NUM_IMAGES];
+
+const char* const image_files[NUM_IMAGES] = {
+    "title.png",  "cannon.png",    "bullet.png",  "wheel1.png",  "wheel2.png",
+    "wheel3.png", "baddie1.png",   "panel.png",   "axis.png",    "tnt.png",
+    "fuse.png",   "detonator.png", "plunger.png", "letters.png", "letters-yellow.png",
+    "numbers.png", "numbers-yellow.png",
+};
+
+namespace {
+
+// Sizes the rules divide by or take remainders of; a sprite that would break them is refused
+// at start-up instead of crashing in the middle of a game.
+const char* unusable_size(ImageId id)
+{
+    const SDL_Surface* s = images[id];
+    switch (id) {
+    case IMG_BADDIE1:
+        if (s->w < 2 || s->h < 2)
+            return "The weight sprite must be at least 2 by 2 pixels";
+        break;
+    case IMG_WHEEL2:
+    case IMG_WHEEL3:
+        if (s->w != images[IMG_WHEEL1]->w || s->h != images[IMG_WHEEL1]->h)
+            return "All three wheel frames must have the same size";
+        break;
+    case IMG_LETTERS:
+        if (s->w < 26)
+            return "The letter sheet must be at least 26 pixels wide";
+        break;
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void clear_sprites()
+{
+    for (auto& image : images)
+        image = nullptr;
+}
+
+bool load_sprites()
+{
+    for (int i = 0; i < NUM_IMAGES; ++i) {
+        char path[1024];
+        std::snprintf(path, sizeof path, "data/images/%s", image_files[i]);
+        SDL_Surface* loaded = IMG_Load(path);
+        if (!loaded) {
+            std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, SDL_GetError());
+            return false;
+        }
+        images[i] = SDL_DisplayFormatAlpha(loaded);
+        SDL_FreeSurface(loaded);
+        if (!images[i]) {
+            std::fprintf(stderr, "Error: Couldn't convert image %s:\n%s\n", path, SDL_GetError());
+            return false;
+        }
+        if (const char* reason = unusable_size(static_cast<ImageId>(i))) {
+            std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+void free_sprites()
+{
+    for (auto& image : images) {
+        if (image) {
+            SDL_FreeSurface(image);
+            image = nullptr;
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <SDL.h>
+
+enum ImageId {
+    IMG_TITLE,
+    IMG_CANNON,
+    IMG_BULLET,
+    IMG_WHEEL1,
+    IMG_WHEEL2,
+    IMG_WHEEL3,
+    IMG_BADDIE1,
+    IMG_PANEL,
+    IMG_AXIS,
+    IMG_TNT,
+    IMG_FUSE,
+    IMG_DETONATOR,
+    IMG_PLUNGER,
+    IMG_LETTERS,
+    IMG_LETTERS_YELLOW,
+    IMG_NUMBERS,
+    IMG_NUMBERS_YELLOW,
+    NUM_IMAGES
+};
+
+// Display-format copies of the sprite files; null until loaded. Read-only outside this module.
+extern SDL_Surface* images[NUM_IMAGES];
+extern const char* const image_files[NUM_IMAGES];
+
+inline int sprite_w(ImageId id) { return images[id]->w; }
+inline int sprite_h(ImageId id) { return images[id]->h; }
+
+void clear_sprites();
+// Loads data/images/<file> for every sprite in order; on the first failure prints the two-line
+// message on standard error and returns false, leaving the sprites loaded so far in the table.
+bool load_sprites();
+void free_sprites();

@@ -1,0 +1,50 @@
+#include "shell/startup.h"
+
+#include <SDL_mixer.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/hall_of_fame.h"
+#include "shell/sprites.h"
+
+SDL_Surface* screen = nullptr;
+bool use_sound = false;
+
+int setup()
+{
+    use_sound = true;
+    clear_sprites();
+    hof_clear();
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "Error: Couldn't initialize video:\n%s\n", SDL_GetError());
+        return 0;
+    }
+    if (use_sound && SDL_Init(SDL_INIT_AUDIO) < 0) {
+        std::fprintf(stderr, "Wanring: Couldn't initialize audio:\n%s\n", SDL_GetError());
+        use_sound = false;
+    }
+    if (use_sound && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) < 0) {
+        std::fprintf(stderr, "Warning: Could not set up 44100 Hz audio:\n%s\n", SDL_GetError());
+        use_sound = false;
+    }
+    SDL_WM_SetCaption("Wobbleboom", "Wobbleboom");
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_ANYFORMAT);
+    if (!screen) {
+        std::fprintf(stderr, "Warning: Could not open display:\n%s\n", SDL_GetError());
+        return 0;
+    }
+    if (!load_sprites())
+        return 0;
+    hof_set_defaults();
+    if (std::getenv("HOME"))
+        hof_read();
+    return 1;
+}
+
+void shutdown()
+{
+    hof_write();
+    free_sprites();
+    SDL_Quit();
+    screen = nullptr;
+}

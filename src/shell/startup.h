@@ -1,0 +1,13 @@
+#pragma once
+#include <SDL.h>
+
+// The display surface, 640 by 480, set once by setup and owned by SDL.
+extern SDL_Surface* screen;
+extern bool use_sound;
+
+constexpr int SCREEN_W = 640;
+constexpr int SCREEN_H = 480;
+
+// 1 when the game is ready to run, 0 when start-up failed (a message has been printed).
+int setup();
+void shutdown();

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The real game binary run as a process.
+struct ProcessResult {
+    int exit_status = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    std::string cwd;                                        // working directory
+    std::vector<std::pair<std::string, std::string>> env;   // set (empty value: unset)
+    std::vector<std::string> args;                          // extra arguments
+    double term_after_seconds = -1;                         // send SIGTERM after this long
+    double timeout_seconds = 30;                            // SIGKILL after this long
+};
+
+ProcessResult run_game(const ProcessOptions& options);
+
+// A fresh scratch directory under the system's temporary folder, removed by the destructor.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+// Copies the game's data/images into dir/data/images, optionally leaving out or replacing files.
+void copy_sprites(const std::string& dir);

@@ -1,0 +1,77 @@
+#include "harness/sdl_fixture.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "screen/dirty_rects.h"
+#include "shell/hall_of_fame.h"
+#include "shell/sprites.h"
+#include "shell/startup.h"
+
+std::ostream& operator<<(std::ostream& os, const Rgb8& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+void SdlFixture::SetUp()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, bits_, SDL_ANYFORMAT);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    ASSERT_EQ(screen->format->BitsPerPixel, bits_);
+    clear_sprites();
+    ASSERT_TRUE(load_sprites()) << "run the tests from the project root";
+    hof_set_defaults();
+    num_rects = 0;
+    bg_color = {0, 0, 0};
+    vp = std::make_unique<VirtualPlatform>(screen);
+    set_platform(vp.get());
+}
+
+void SdlFixture::TearDown()
+{
+    set_platform(nullptr);
+    vp.reset();
+    free_sprites();
+    SDL_Quit();
+    screen = nullptr;
+}
+
+Rgb8 surface_pixel(SDL_Surface* surface, int x, int y)
+{
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
+                     x * surface->format->BytesPerPixel;
+    Uint32 value = 0;
+    switch (surface->format->BytesPerPixel) {
+    case 2:
+        value = *reinterpret_cast<const Uint16*>(p);
+        break;
+    case 4:
+        value = *reinterpret_cast<const Uint32*>(p);
+        break;
+    default:
+        value = static_cast<Uint32>(p[0] | p[1] << 8 | p[2] << 16);
+        break;
+    }
+    Uint8 r, g, b;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+Rgb8 SdlFixture::pixel(int x, int y) const { return surface_pixel(screen, x, y); }
+
+int SdlFixture::pixels_not(int x, int y, int w, int h, Rgb8 colour) const
+{
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            n += !(pixel(i, j) == colour);
+    return n;
+}
+
+bool SdlFixture::all_pixels(int x, int y, int w, int h, Rgb8 colour) const
+{
+    return pixels_not(x, y, w, h, colour) == 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "harness/virtual_platform.h"
+
+struct Rgb8 {
+    int r, g, b;
+    bool operator==(const Rgb8& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Rgb8& c);
+
+// SDL under the dummy drivers with a 640 by 480 screen of the given depth, every sprite loaded
+// from data/images, the hall of fame at its defaults and a virtual platform in place.
+// The tests run with the project root as working directory.
+class SdlFixture : public ::testing::Test {
+protected:
+    explicit SdlFixture(int bits = 16) : bits_(bits) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    Rgb8 pixel(int x, int y) const;
+    // True when every pixel of the rectangle has the colour.
+    bool all_pixels(int x, int y, int w, int h, Rgb8 colour) const;
+    // Number of pixels in the rectangle that differ from the colour.
+    int pixels_not(int x, int y, int w, int h, Rgb8 colour) const;
+
+    std::unique_ptr<VirtualPlatform> vp;
+
+private:
+    int bits_;
+};
+
+// The same fixture on a 32-bit screen.
+class SdlFixture32 : public SdlFixture {
+protected:
+    SdlFixture32() : SdlFixture(32) {}
+};
+
+Rgb8 surface_pixel(SDL_Surface* surface, int x, int y);
