@@ -4,6 +4,7 @@
 #include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
 #include "shell/sprites.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(SdlFixture, EraseBeforeAnyBackdropIsBlack)
     SDL_Rect r = {100, 100, 20, 10};
     erase_rect(&r);
     EXPECT_TRUE(all_pixels(100, 100, 20, 10, {0, 0, 0}));
-    EXPECT_EQ(pixel(120, 100), (Rgb8{200, 200, 200}));
+    EXPECT_EQ(pixel(120, 100), mapped({200, 200, 200}));
     EXPECT_EQ(num_rects, 0);
 }
 
@@ -91,7 +92,7 @@ TEST_F(SdlFixture, BackdropPaintsColourAndPivotStackAndShowsIt)
     EXPECT_EQ(bg_color.r, 0);
     EXPECT_EQ(bg_color.g, 64);
     EXPECT_EQ(bg_color.b, 128);
-    Rgb8 blue = {0, 64, 128};
+    Rgb8 blue = mapped({0, 64, 128});
     EXPECT_EQ(pixel(10, 10), blue);
     EXPECT_EQ(pixel(639, 479), blue);
     int tnt_w = sprite_w(IMG_TNT), tnt_h = sprite_h(IMG_TNT), axis_h = sprite_h(IMG_AXIS);

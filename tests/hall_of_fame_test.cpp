@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A line longer than 79 characters arrives in pieces; the second piece is its own line.
         ReadCase{"long_line_in_pieces", std::string(79, 'x') + "high1=7\n", 0, "AAA", 7},
         ReadCase{"nul_inside_line", std::string("name1=A\0BC\n", 11), 0, "AAA", 53940}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(HallOfFameTest, WriterPutsTenLinesInRankOrder)
 {

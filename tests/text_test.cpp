@@ -8,6 +8,7 @@
 #include "screen/status_line.h"
 #include "screen/text.h"
 #include "shell/sprites.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -84,12 +85,14 @@ TEST_P(CentreTest, MinusOneCentresRoundingDown)
     std::string text(static_cast<size_t>(GetParam().cells), 'H');
     draw_text(-1, 100, text.c_str(), false);
     int x = GetParam().x;
-    if (x >= 0)
+    if (x >= 0) {
         EXPECT_TRUE(cell_shows(x, 100, IMG_LETTERS, 'H' - 'A'));
-    else
+    } else {
         EXPECT_TRUE(cell_shows(x + 3 * c, 100, IMG_LETTERS, 'H' - 'A'));
-    if (x > 0)
+    }
+    if (x > 0) {
         EXPECT_TRUE(all_pixels(0, 100, x, font_h(), black));
+    }
 }
 
 // 20 cells of 24 start at 80; 12 cells at 176; a line wider than the screen goes negative and

@@ -21,6 +21,7 @@ void SdlFixture::SetUp()
     screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, bits_, SDL_ANYFORMAT);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
     ASSERT_EQ(screen->format->BitsPerPixel, bits_);
+    SDL_FillRect(screen, nullptr, 0);
     clear_sprites();
     ASSERT_TRUE(load_sprites()) << "run the tests from the project root";
     hof_set_defaults();
@@ -62,12 +63,22 @@ Rgb8 surface_pixel(SDL_Surface* surface, int x, int y)
 
 Rgb8 SdlFixture::pixel(int x, int y) const { return surface_pixel(screen, x, y); }
 
+Rgb8 SdlFixture::mapped(Rgb8 colour) const
+{
+    Uint8 r, g, b;
+    SDL_GetRGB(SDL_MapRGB(screen->format, static_cast<Uint8>(colour.r), static_cast<Uint8>(colour.g),
+                          static_cast<Uint8>(colour.b)),
+               screen->format, &r, &g, &b);
+    return {r, g, b};
+}
+
 int SdlFixture::pixels_not(int x, int y, int w, int h, Rgb8 colour) const
 {
+    Rgb8 want = mapped(colour);
     int n = 0;
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            n += !(pixel(i, j) == colour);
+            n += pixel(i, j) != want;
     return n;
 }
 

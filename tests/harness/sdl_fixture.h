@@ -9,6 +9,7 @@
 struct Rgb8 {
     int r, g, b;
     bool operator==(const Rgb8& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb8& o) const { return !(*this == o); }
 };
 std::ostream& operator<<(std::ostream& os, const Rgb8& c);
 
@@ -22,7 +23,9 @@ protected:
     void TearDown() override;
 
     Rgb8 pixel(int x, int y) const;
-    // True when every pixel of the rectangle has the colour.
+    // The colour as the screen shows it (a 16-bit screen rounds it).
+    Rgb8 mapped(Rgb8 colour) const;
+    // True when every pixel of the rectangle shows the colour (as mapped by the screen).
     bool all_pixels(int x, int y, int w, int h, Rgb8 colour) const;
     // Number of pixels in the rectangle that differ from the colour.
     int pixels_not(int x, int y, int w, int h, Rgb8 colour) const;
