@@ -1,0 +1,42 @@
+# Runs make_sprites into a fresh folder and checks every file it writes
+# against the committed copy under DATA_DIR, byte for byte.
+# Usage: cmake -DGENERATOR=... -DWORK_DIR=... -DDATA_DIR=... -P compare.cmake
+foreach(var GENERATOR WORK_DIR DATA_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "compare.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_sprites failed with status ${status}")
+endif()
+
+file(GLOB_RECURSE generated RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
+list(SORT generated)
+if(NOT generated)
+  message(FATAL_ERROR "make_sprites wrote no files")
+endif()
+
+set(problems "")
+foreach(rel IN LISTS generated)
+  set(committed "${DATA_DIR}/${rel}")
+  if(NOT EXISTS "${committed}")
+    list(APPEND problems "not committed: data/${rel}")
+    continue()
+  endif()
+  file(SHA256 "${WORK_DIR}/${rel}" fresh)
+  file(SHA256 "${committed}" stored)
+  if(NOT fresh STREQUAL stored)
+    list(APPEND problems "differs from the generator: data/${rel}")
+  endif()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " report)
+  message(FATAL_ERROR "Sprite files out of date (run scripts/make-sprites):\n  ${report}")
+endif()
+list(LENGTH generated count)
+message(STATUS "${count} sprite files match the generator")

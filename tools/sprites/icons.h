@@ -1,0 +1,6 @@
+#pragma once
+
+#include "canvas.h"
+
+// Square desktop icon built from the game's artwork.
+Canvas makeIcon(int size);
