@@ -1,0 +1,90 @@
+# Install layout and the Debian package.
+#
+# The game finds its sprites under data/images relative to the working directory, so the
+# real binary is kept out of PATH and a launcher script in the games folder changes into
+# the data folder first. All folders are relative to the install prefix, so a packager can
+# move them and `cmake --install --prefix` or DESTDIR relocate the whole tree.
+include(GNUInstallDirs)
+
+set(WOBBLEBOOM_GAMES_BINDIR "games" CACHE STRING
+  "Folder for the launcher, relative to the prefix (the games binary folder)")
+set(WOBBLEBOOM_GAMES_LIBEXECDIR "lib/games/wobbleboom" CACHE STRING
+  "Folder for the real game binary, relative to the prefix")
+set(WOBBLEBOOM_GAMES_DATADIR "share/games/wobbleboom" CACHE STRING
+  "Folder that holds data/images, relative to the prefix")
+
+set(WOBBLEBOOM_SPRITES
+  title.png cannon.png bullet.png wheel1.png wheel2.png wheel3.png baddie1.png panel.png
+  axis.png tnt.png fuse.png detonator.png plunger.png letters.png letters-yellow.png
+  numbers.png numbers-yellow.png)
+set(WOBBLEBOOM_ICON_SIZES 48x48 128x128)
+
+foreach(dir BINDIR LIBEXECDIR DATADIR)
+  if(IS_ABSOLUTE "${WOBBLEBOOM_GAMES_${dir}}")
+    set(full_${dir} "${WOBBLEBOOM_GAMES_${dir}}")
+  else()
+    set(full_${dir} "${CMAKE_INSTALL_PREFIX}/${WOBBLEBOOM_GAMES_${dir}}")
+  endif()
+endforeach()
+# The launcher tries these relative paths first: they hold wherever the tree is unpacked.
+file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_DATA "${full_BINDIR}" "${full_DATADIR}")
+file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_GAME "${full_BINDIR}" "${full_LIBEXECDIR}/wobbleboom")
+if(WOBBLEBOOM_LAUNCHER_TO_DATA STREQUAL "")
+  set(WOBBLEBOOM_LAUNCHER_TO_DATA ".")
+endif()
+set(WOBBLEBOOM_DATA_PATH "${full_DATADIR}")
+set(WOBBLEBOOM_GAME_PATH "${full_LIBEXECDIR}/wobbleboom")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/wobbleboom.in
+  ${PROJECT_BINARY_DIR}/packaging/wobbleboom @ONLY)
+
+install(TARGETS wobbleboom RUNTIME DESTINATION ${WOBBLEBOOM_GAMES_LIBEXECDIR})
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/wobbleboom DESTINATION ${WOBBLEBOOM_GAMES_BINDIR})
+
+list(TRANSFORM WOBBLEBOOM_SPRITES PREPEND ${PROJECT_SOURCE_DIR}/data/images/
+  OUTPUT_VARIABLE sprite_files)
+install(FILES ${sprite_files} DESTINATION ${WOBBLEBOOM_GAMES_DATADIR}/data/images)
+
+foreach(size ${WOBBLEBOOM_ICON_SIZES})
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${size}/wobbleboom.png
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}/apps)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.desktop
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.wobbleboom.Wobbleboom.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/COPYING
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+# Debian wants manual pages compressed; elsewhere the plain page serves as well.
+find_program(WOBBLEBOOM_GZIP gzip)
+if(WOBBLEBOOM_GZIP)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
+    COMMAND ${WOBBLEBOOM_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6
+      > ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6
+    VERBATIM)
+  add_custom_target(wobbleboom_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME wobbleboom)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Wobbleboom developers")
+set(CPACK_PACKAGE_CONTACT "Wobbleboom developers <wobbleboom@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "balancing arcade game with a cannon on a seesaw")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A plank balances on a TNT crate. Drive a cannon along it and shoot the weights\nthat drop from above: every weight that lands loads the plank, and an end that\nsinks onto its detonator blows the screen apart. Single-screen game in a\n640x480 window, played with the keyboard or the mouse.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_NAME wobbleboom)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wobbleboom developers <wobbleboom@example.org>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://wobbleboom.example.org/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
