@@ -19,21 +19,21 @@ set(WOBBLEBOOM_SPRITES
   numbers.png numbers-yellow.png)
 set(WOBBLEBOOM_ICON_SIZES 48x48 128x128)
 
-foreach(dir BINDIR LIBEXECDIR DATADIR)
-  if(IS_ABSOLUTE "${WOBBLEBOOM_GAMES_${dir}}")
-    set(full_${dir} "${WOBBLEBOOM_GAMES_${dir}}")
+foreach(wb_dir BINDIR LIBEXECDIR DATADIR)
+  if(IS_ABSOLUTE "${WOBBLEBOOM_GAMES_${wb_dir}}")
+    set(wb_full_${wb_dir} "${WOBBLEBOOM_GAMES_${wb_dir}}")
   else()
-    set(full_${dir} "${CMAKE_INSTALL_PREFIX}/${WOBBLEBOOM_GAMES_${dir}}")
+    set(wb_full_${wb_dir} "${CMAKE_INSTALL_PREFIX}/${WOBBLEBOOM_GAMES_${wb_dir}}")
   endif()
 endforeach()
 # The launcher tries these relative paths first: they hold wherever the tree is unpacked.
-file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_DATA "${full_BINDIR}" "${full_DATADIR}")
-file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_GAME "${full_BINDIR}" "${full_LIBEXECDIR}/wobbleboom")
+file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_DATA "${wb_full_BINDIR}" "${wb_full_DATADIR}")
+file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_GAME "${wb_full_BINDIR}" "${wb_full_LIBEXECDIR}/wobbleboom")
 if(WOBBLEBOOM_LAUNCHER_TO_DATA STREQUAL "")
   set(WOBBLEBOOM_LAUNCHER_TO_DATA ".")
 endif()
-set(WOBBLEBOOM_DATA_PATH "${full_DATADIR}")
-set(WOBBLEBOOM_GAME_PATH "${full_LIBEXECDIR}/wobbleboom")
+set(WOBBLEBOOM_DATA_PATH "${wb_full_DATADIR}")
+set(WOBBLEBOOM_GAME_PATH "${wb_full_LIBEXECDIR}/wobbleboom")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/wobbleboom.in
   ${PROJECT_BINARY_DIR}/packaging/wobbleboom @ONLY)
 
@@ -41,12 +41,12 @@ install(TARGETS wobbleboom RUNTIME DESTINATION ${WOBBLEBOOM_GAMES_LIBEXECDIR})
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/wobbleboom DESTINATION ${WOBBLEBOOM_GAMES_BINDIR})
 
 list(TRANSFORM WOBBLEBOOM_SPRITES PREPEND ${PROJECT_SOURCE_DIR}/data/images/
-  OUTPUT_VARIABLE sprite_files)
-install(FILES ${sprite_files} DESTINATION ${WOBBLEBOOM_GAMES_DATADIR}/data/images)
+  OUTPUT_VARIABLE wb_sprite_files)
+install(FILES ${wb_sprite_files} DESTINATION ${WOBBLEBOOM_GAMES_DATADIR}/data/images)
 
-foreach(size ${WOBBLEBOOM_ICON_SIZES})
-  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${size}/wobbleboom.png
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}/apps)
+foreach(wb_size ${WOBBLEBOOM_ICON_SIZES})
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${wb_size}/wobbleboom.png
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${wb_size}/apps)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
@@ -55,20 +55,21 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.wobbleboom.Wobbleboom.metainfo
 install(FILES ${PROJECT_SOURCE_DIR}/COPYING
   DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
-# Debian wants manual pages compressed; elsewhere the plain page serves as well.
+# Debian wants manual pages compressed; elsewhere the plain page serves as well. The page is
+# compressed while configuring, so that installing after building only the game finds it.
 find_program(WOBBLEBOOM_GZIP gzip)
+set(wb_manpage ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6)
 if(WOBBLEBOOM_GZIP)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
-    COMMAND ${WOBBLEBOOM_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6
-      > ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6
-    VERBATIM)
-  add_custom_target(wobbleboom_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-else()
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${wb_manpage})
+  execute_process(COMMAND ${WOBBLEBOOM_GZIP} -9 -n -c ${wb_manpage}
+    OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
+    RESULT_VARIABLE wb_gzip_result)
+  if(NOT wb_gzip_result EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${wb_manpage}")
+  endif()
+  set(wb_manpage ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz)
 endif()
+install(FILES ${wb_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wobbleboom)
