@@ -1,4 +1,18 @@
 #pragma once
+#include <SDL.h>
 
 // The burst from the pivot, 32 frames; 0 when it ran out, 1 on ESC, 2 on a quit request.
 int detonate();
+
+// The colour of one speck, taken from its draws in order: fire at first, smoke at the end.
+enum SpeckKind { SPECK_SMOKE, SPECK_RED_SPARK, SPECK_FLAME };
+struct Speck {
+    SpeckKind kind;
+    Uint8 r, g, b, a;
+};
+Speck speck_color(int frame, int (*draw)());
+
+// The surface the burst is built on, matched to the screen. Tests swap the maker to see the
+// flash that stands in when none can be made; nullptr puts the real one back.
+SDL_Surface* make_blast_surface();
+void set_blast_surface_maker(SDL_Surface* (*maker)());
