@@ -43,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(Edges, DirtyRectTest,
                                            ClipCase{10, -4, 5, 10, true, 10, 0, 5, 6},
                                            ClipCase{10, -10, 5, 10, false, 0, 0, 0, 0},
                                            ClipCase{630, 470, 10, 10, true, 630, 470, 10, 10},
-                                           ClipCase{0, 0, 640, 480, true, 0, 0, 640, 480}));
+                                           ClipCase{0, 0, 640, 480, true, 0, 0, 640, 480}),
+                         [](const auto& test_case) {
+                             const ClipCase& c = test_case.param;
+                             auto n = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
+                             return "x" + n(c.x) + "_y" + n(c.y) + "_w" + n(c.w) + "_h" + n(c.h);
+                         });
 
 TEST_F(SdlFixture, DirtyListHoldsAtMost512)
 {

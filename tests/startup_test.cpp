@@ -96,8 +96,13 @@ TEST_F(StartupTest, NoAudioIsAWarningAndTheGameRunsOn)
     o.term_after_seconds = 1.5;
     ProcessResult r = run_game(o);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err.rfind("Wanring: Couldn't initialize audio:\n", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find("44100"), std::string::npos);
+    // sdl12-compat refuses the audio subsystem itself; classic SDL 1.2 starts it without a
+    // device and only the mixer fails. Either way it is one warning, and the mixer is not tried
+    // after the first.
+    bool no_subsystem = r.err.rfind("Wanring: Couldn't initialize audio:\n", 0) == 0;
+    bool no_mixer = r.err.rfind("Warning: Could not set up 44100 Hz audio:\n", 0) == 0;
+    EXPECT_TRUE(no_subsystem || no_mixer) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     // It ran to the attract mode and wrote the table back at the quit request.
     EXPECT_EQ(read_file(rc()), stored_table);
 }

@@ -17,11 +17,14 @@ const Rgb8 black = {0, 0, 0};
 class TextTest : public SdlFixture {
 protected:
     // True when the screen cell at (x, y) shows exactly the glyph cell `index` of `sheet`.
-    bool cell_shows(int x, int y, ImageId sheet, int index)
+    bool cell_shows(int x, int y, ImageId sheet, int index, Rgb8 background = {0, 0, 0})
     {
         SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, screen->format->BitsPerPixel,
                                                       screen->format->Rmask, screen->format->Gmask,
                                                       screen->format->Bmask, 0);
+        SDL_FillRect(reference, nullptr,
+                     SDL_MapRGB(reference->format, static_cast<Uint8>(background.r),
+                                static_cast<Uint8>(background.g), static_cast<Uint8>(background.b)));
         int c = font_cell_w();
         SDL_Rect src = {static_cast<Sint16>(index * c), 0, static_cast<Uint16>(c),
                         static_cast<Uint16>(sprite_h(sheet))};
@@ -68,7 +71,7 @@ TEST_F(TextTest, OtherBytesLeaveTheirCellsAlone)
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 255));
     draw_text(0, 0, "a .\x80Q", false);
     EXPECT_TRUE(all_pixels(0, 0, 4 * c, font_h(), {0, 0, 255}));
-    EXPECT_TRUE(cell_shows(4 * c, 0, IMG_LETTERS, 'Q' - 'A'));
+    EXPECT_TRUE(cell_shows(4 * c, 0, IMG_LETTERS, 'Q' - 'A', {0, 0, 255}));
 }
 
 struct CentreCase {
@@ -99,7 +102,8 @@ TEST_P(CentreTest, MinusOneCentresRoundingDown)
 // rounds toward minus infinity.
 INSTANTIATE_TEST_SUITE_P(Widths, CentreTest,
                          ::testing::Values(CentreCase{20, 80}, CentreCase{12, 176}, CentreCase{1, 308},
-                                           CentreCase{27, -4}, CentreCase{29, -28}));
+                                           CentreCase{27, -4}, CentreCase{29, -28}),
+                         [](const auto& test_case) { return std::to_string(test_case.param.cells) + "_cells"; });
 
 TEST_F(TextTest, StatusLineFormatsScoreAndLevelWithAShadow)
 {
