@@ -52,6 +52,7 @@ int poll_burst_events()
 }
 
 // Nine shaken copies of the block at offset (x, y) from the centre, thrown out by the scale.
+// The grid keeps every rectangle within about 150 pixels of the screen, far inside SDL_Rect's range.
 void stamp_block(SDL_Surface* blast, int x, int y, int scale)
 {
     int bx = CENTRE_X + (x * scale) / 8;
