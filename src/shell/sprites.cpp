@@ -39,6 +39,26 @@ const char* unusable_size(ImageId id)
     return nullptr;
 }
 
+// Takes ownership of what the loader made of the file (null when it failed).
+bool adopt_sprite(ImageId id, SDL_Surface* loaded, const char* path)
+{
+    if (!loaded) {
+        std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, SDL_GetError());
+        return false;
+    }
+    images[id] = SDL_DisplayFormatAlpha(loaded);
+    SDL_FreeSurface(loaded);
+    if (!images[id]) {
+        std::fprintf(stderr, "Error: Couldn't convert image %s:\n%s\n", path, SDL_GetError());
+        return false;
+    }
+    if (const char* reason = unusable_size(id)) {
+        std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, reason);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void clear_sprites()
@@ -47,26 +67,20 @@ void clear_sprites()
         image = nullptr;
 }
 
+bool load_sprite(ImageId id, const char* path) { return adopt_sprite(id, IMG_Load(path), path); }
+
+bool load_sprite_rw(ImageId id, SDL_RWops* source, const char* path)
+{
+    return adopt_sprite(id, IMG_Load_RW(source, 1), path);
+}
+
 bool load_sprites()
 {
     for (int i = 0; i < NUM_IMAGES; ++i) {
         char path[1024];
         std::snprintf(path, sizeof path, "data/images/%s", image_files[i]);
-        SDL_Surface* loaded = IMG_Load(path);
-        if (!loaded) {
-            std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, SDL_GetError());
+        if (!load_sprite(static_cast<ImageId>(i), path))
             return false;
-        }
-        images[i] = SDL_DisplayFormatAlpha(loaded);
-        SDL_FreeSurface(loaded);
-        if (!images[i]) {
-            std::fprintf(stderr, "Error: Couldn't convert image %s:\n%s\n", path, SDL_GetError());
-            return false;
-        }
-        if (const char* reason = unusable_size(static_cast<ImageId>(i))) {
-            std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, reason);
-            return false;
-        }
     }
     return true;
 }

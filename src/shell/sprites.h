@@ -33,4 +33,8 @@ void clear_sprites();
 // Loads data/images/<file> for every sprite in order; on the first failure prints the two-line
 // message on standard error and returns false, leaving the sprites loaded so far in the table.
 bool load_sprites();
+// One sprite into images[id], from a file or from a stream that it closes, with the same
+// conversion, checks and message as load_sprites. The wheel checks compare with images[IMG_WHEEL1].
+bool load_sprite(ImageId id, const char* path);
+bool load_sprite_rw(ImageId id, SDL_RWops* source, const char* path);
 void free_sprites();
