@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,12 @@ ProcessResult run_game(const ProcessOptions& options)
         close(err_pipe[0]);
         int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
+        if (options.file_size_limit >= 0) {
+            rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            // A write past the limit then fails as on a full disk instead of killing the game.
+            signal(SIGXFSZ, SIG_IGN);
+        }
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(126);
         for (const auto& [name, value] : options.env) {

@@ -15,6 +15,7 @@ struct ProcessOptions {
     std::vector<std::string> args;                          // extra arguments
     double term_after_seconds = -1;                         // send SIGTERM after this long
     double timeout_seconds = 30;                            // SIGKILL after this long
+    long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1: unchanged
 };
 
 ProcessResult run_game(const ProcessOptions& options);
