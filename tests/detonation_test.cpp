@@ -258,15 +258,20 @@ TEST_F(Detonation, BlastSurfaceHasRoomForAlphaOnEveryScreen)
     for (const auto& c : cases) {
         screen = SDL_CreateRGBSurface(0, SCREEN_W, SCREEN_H, c.bits, c.r, c.g, c.b, 0);
         ASSERT_NE(screen, nullptr);
+        // sdl12-compat calls a 16-bit 1-5-5-5 surface 15 bits deep: no spare bit, so 32-bit burst.
+        bool fifteen = c.bits == 16 && screen->format->BitsPerPixel == 15;
+        int want_bits = fifteen ? 32 : c.want_bits;
+        Uint32 want_r = fifteen ? 0x00FF0000u : c.want_r;
+        Uint32 want_a = fifteen ? 0xFF000000u : c.want_a;
         SDL_Surface* blast = make_blast_surface();
         ASSERT_NE(blast, nullptr);
-        EXPECT_EQ(blast->format->BitsPerPixel, c.want_bits) << c.bits << " bits";
-        EXPECT_EQ(blast->format->Rmask, c.want_r) << c.bits << " bits";
-        EXPECT_EQ(blast->format->Amask, c.want_a) << c.bits << " bits";
+        EXPECT_EQ(blast->format->BitsPerPixel, want_bits) << c.bits << " bits";
+        EXPECT_EQ(blast->format->Rmask, want_r) << c.bits << " bits";
+        EXPECT_EQ(blast->format->Amask, want_a) << c.bits << " bits";
         EXPECT_EQ(blast->w, SCREEN_W);
         EXPECT_EQ(blast->h, SCREEN_H);
         Uint8 r, g, b, a;
-        SDL_GetRGBA(*static_cast<Uint32*>(blast->pixels) & (c.want_bits == 32 ? 0xFFFFFFFFu : 0xFFFFu),
+        SDL_GetRGBA(*static_cast<Uint32*>(blast->pixels) & (want_bits == 32 ? 0xFFFFFFFFu : 0xFFFFu),
                     blast->format, &r, &g, &b, &a);
         EXPECT_EQ(a, 0) << "untouched pixels are transparent";
         SDL_FreeSurface(blast);
