@@ -1,5 +1,6 @@
 #include "play/detonation.h"
 
+#include "play/block_copy.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "screen/backdrop.h"
@@ -58,15 +59,17 @@ void stamp_block(SDL_Surface* blast, int x, int y, int scale)
     int bx = CENTRE_X + (x * scale) / 8;
     int by = CENTRE_Y - (y * scale) / 8;
     const SDL_Rect source = {static_cast<Sint16>(CENTRE_X + x), static_cast<Sint16>(CENTRE_Y - y), BLOCK, BLOCK};
+    SDL_Rect to[9];
+    int n = 0;
     for (int dy = 0; dy <= 6; dy += 3) {
         for (int dx = 0; dx <= 6; dx += 3) {
             int jitter_x = random_draw() % 9 - 4;
             int jitter_y = random_draw() % 8;
-            SDL_Rect from = source;
-            SDL_Rect to = {static_cast<Sint16>(bx + dx + jitter_x), static_cast<Sint16>(by + dy - jitter_y), 0, 0};
-            SDL_BlitSurface(screen, &from, blast, &to);
+            to[n++] = {static_cast<Sint16>(bx + dx + jitter_x), static_cast<Sint16>(by + dy - jitter_y), 0, 0};
         }
     }
+    // Copying draws nothing, so the copies may follow all of the block's draws, in their order.
+    copy_blocks(blast, source, to, n);
 }
 
 // A fifth of the blocks drop a speck near the centre, mirrored about the centre line.
@@ -79,9 +82,13 @@ void sprinkle_speck(SDL_Surface* blast, int x, int y, int frame)
     SDL_FillRect(blast, &at, SDL_MapRGBA(blast->format, speck.r, speck.g, speck.b, speck.a));
 }
 
+}  // namespace
+
 void burst_frame(SDL_Surface* blast, int frame)
 {
     int scale = burst_scale(frame);
+    // Every block's source lies in this part of the screen.
+    begin_block_copies(blast, {CENTRE_X - 256, CENTRE_Y - 378, 256 + 254 + BLOCK, 378 + BLOCK});
     for (int y = 0; y <= 378; y += BLOCK) {
         for (int x = -256; x <= 254; x += BLOCK) {
             stamp_block(blast, x, y, scale);
@@ -92,6 +99,8 @@ void burst_frame(SDL_Surface* blast, int frame)
     SDL_BlitSurface(blast, nullptr, screen, nullptr);
     platform().flip(screen);
 }
+
+namespace {
 
 // Without a surface to build on, the crate only flashes.
 void flash()

@@ -16,3 +16,5 @@ Speck speck_color(int frame, int (*draw)());
 // flash that stands in when none can be made; nullptr puts the real one back.
 SDL_Surface* make_blast_surface();
 void set_blast_surface_maker(SDL_Surface* (*maker)());
+// Frame `frame` (0 to 31) of the burst on `blast`, shown with one flip; for benchmarks and tests.
+void burst_frame(SDL_Surface* blast, int frame);
