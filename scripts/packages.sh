@@ -2,4 +2,4 @@
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev zlib1g-dev)
 TEST_PACKAGES=(libgtest-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
-BENCH_PACKAGES=(libbenchmark-dev valgrind time)
+BENCH_PACKAGES=(libbenchmark-dev valgrind python3)
