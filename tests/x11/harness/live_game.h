@@ -1,0 +1,52 @@
+#pragma once
+#include <sys/types.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The built game running as a process beside the test, its standard output and error collected
+// while it runs. The destructor ends it (SIGTERM, then SIGKILL) if it is still running.
+struct LiveGameOptions {
+    std::string cwd;
+    std::string display;
+    std::string home;
+    std::string audio_driver = "dummy";
+    std::vector<std::pair<std::string, std::string>> env;  // more variables, set last
+};
+
+class LiveGame {
+public:
+    explicit LiveGame(const LiveGameOptions& options);
+    ~LiveGame();
+    LiveGame(const LiveGame&) = delete;
+    LiveGame& operator=(const LiveGame&) = delete;
+
+    pid_t pid() const { return pid_; }
+    std::string out() const;
+    std::string err() const;
+    // True once the process has ended; exit_status() then holds its status.
+    bool exited();
+    // -1 while running or when it did not exit normally (a signal).
+    int exit_status() const { return exit_status_; }
+    // Waits for the process to end; false when it is still running at the deadline.
+    bool wait_exit(double seconds);
+    // Waits until standard output holds at least `text` (as a substring).
+    bool wait_out(const std::string& text, double seconds);
+
+private:
+    void read_pipes(int out_fd, int err_fd);
+
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int exit_status_ = -1;
+    mutable std::mutex mutex_;
+    std::string out_, err_;
+    std::thread reader_;
+};
+
+// The libSDL-1.2 that this process runs with, as the game does (the same loader path): true for
+// sdl12-compat (SDL 1.2's interface built on SDL 2), false for classic SDL 1.2.
+bool running_on_sdl12_compat();

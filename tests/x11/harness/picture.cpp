@@ -1,0 +1,109 @@
+#include "picture.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "canvas.h"
+#include "png_writer.h"
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool near(Rgb a, Rgb b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+Picture::Picture(int w, int h, Rgb fill) : w_(w), h_(h), px_(static_cast<size_t>(w * h), fill) {}
+
+int Picture::count_not(int x, int y, int w, int h, Rgb c) const
+{
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (inside(i, j) && !near(at(i, j), c))
+                ++n;
+    return n;
+}
+
+bool Picture::save_png(const std::string& path) const
+{
+    Canvas canvas(w_, h_);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            Rgb c = at(x, y);
+            canvas.set(x, y, {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                              static_cast<std::uint8_t>(c.b), 255});
+        }
+    return writePng(path, canvas);
+}
+
+Sprite::Sprite(const std::string& file)
+{
+    std::string path = std::string(WOBBLEBOOM_SOURCE_DIR) + "/data/images/" + file;
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s)
+        throw std::runtime_error("cannot load " + path);
+    w_ = s->w;
+    h_ = s->h;
+    px_.resize(static_cast<size_t>(w_ * h_));
+    SDL_LockSurface(s);
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            Uint32 v = 0;
+            switch (s->format->BytesPerPixel) {
+            case 1: v = *p; break;
+            case 2: v = *reinterpret_cast<const Uint16*>(p); break;
+            case 3: v = static_cast<Uint32>(p[0] | p[1] << 8 | p[2] << 16); break;
+            default: v = *reinterpret_cast<const Uint32*>(p); break;
+            }
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+            px_[static_cast<size_t>(y * w_ + x)] = {r, g, b, a};
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+}
+
+void Sprite::draw(Picture& onto, int x, int y) const { draw_part(onto, x, y, 0, 0, w_, h_); }
+
+void Sprite::draw_part(Picture& onto, int x, int y, int sx, int sy, int w, int h) const
+{
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            if (!onto.inside(x + i, y + j) || sx + i >= w_ || sy + j >= h_)
+                continue;
+            Rgba s = px_[static_cast<size_t>((sy + j) * w_ + sx + i)];
+            Rgb d = onto.at(x + i, y + j);
+            auto mix = [&](int src, int dst) { return dst + (src - dst) * s.a / 255; };
+            onto.set(x + i, y + j, {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b)});
+        }
+    }
+}
+
+double match(const Picture& shot, int x, int y, const Picture& expected)
+{
+    int total = expected.width() * expected.height();
+    if (total == 0)
+        return 0;
+    int good = 0;
+    for (int j = 0; j < expected.height(); ++j)
+        for (int i = 0; i < expected.width(); ++i)
+            if (shot.inside(x + i, y + j) && near(shot.at(x + i, y + j), expected.at(i, j)))
+                ++good;
+    return static_cast<double>(good) / total;
+}
+
+Picture over(const Sprite& sprite, Rgb background)
+{
+    Picture p(sprite.width(), sprite.height(), background);
+    sprite.draw(p, 0, 0);
+    return p;
+}

@@ -1,0 +1,97 @@
+#include "x11_fixture.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+const char* const OWN_TABLE_FILE =
+    "high3=12\n"
+    "name3=X1Y\n"
+    "# written by the test\n"
+    "name1=ZED\n"
+    "high1=99999\n"
+    "name5=QQQ\n";
+
+const char* const OWN_TABLE_AS_WRITTEN =
+    "name1=ZED\n"
+    "high1=99999\n"
+    "name2=BBB\n"
+    "high2=49720\n"
+    "name3=X1Y\n"
+    "high3=12\n"
+    "name4=DDD\n"
+    "high4=44130\n"
+    "name5=QQQ\n"
+    "high5=37840\n";
+
+void X11Game::SetUp()
+{
+    if (!Xvfb::installed())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    xvfb = std::make_unique<Xvfb>();
+    x = std::make_unique<XDisplay>(xvfb->display());
+}
+
+bool X11Game::start(LiveGameOptions options)
+{
+    if (options.cwd.empty())
+        options.cwd = WOBBLEBOOM_SOURCE_DIR;
+    options.display = xvfb->display();
+    if (options.home.empty())
+        options.home = home.path();
+    game = std::make_unique<LiveGame>(options);
+    if (!x->wait_window("Wobbleboom", 20))
+        return false;
+    // Without a window manager the keyboard follows the pointer: keep it over the window.
+    x->move_to(320, 240);
+    return true;
+}
+
+void X11Game::expect_clean_exit(double seconds)
+{
+    ASSERT_TRUE(game->wait_exit(seconds)) << "the game is still running; stderr: " << game->err();
+    EXPECT_EQ(game->exit_status(), 0) << game->err();
+    EXPECT_FALSE(has_sanitizer_report(game->err())) << game->err();
+}
+
+void X11Game::start_to_credits()
+{
+    ASSERT_TRUE(start()) << "no window named Wobbleboom; stderr: " << game->err();
+    ASSERT_TRUE(wait_for(10, look::credits_shown)) << "no credits screen";
+}
+
+void X11Game::start_playing()
+{
+    ASSERT_NO_FATAL_FAILURE(start_to_credits());
+    x->tap("space");
+    ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
+}
+
+bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>& seen)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    do {
+        last = shot();
+        if (seen(last))
+            return true;
+        usleep(5000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+void X11Game::keep_screenshot(const std::string& name, const Picture& picture)
+{
+    const char* dir = std::getenv("WOBBLEBOOM_SCREENSHOT_DIR");
+    if (!dir || !*dir)
+        return;
+    EXPECT_TRUE(picture.save_png(std::string(dir) + "/" + name + ".png")) << "cannot save " << name;
+}
+
+bool has_sanitizer_report(const std::string& err)
+{
+    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
+        if (err.find(mark) != std::string::npos)
+            return true;
+    return false;
+}

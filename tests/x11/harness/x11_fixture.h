@@ -1,0 +1,53 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game_look.h"
+#include "harness/process.h"
+#include "live_game.h"
+#include "picture.h"
+#include "x_display.h"
+#include "xvfb.h"
+
+// One X server per test, the game started in it with a scratch HOME, and our X client.
+class X11Game : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // Starts the game (from the project root unless options say otherwise) and waits for its
+    // window; false when no window came up.
+    bool start(LiveGameOptions options = {});
+    // Starts the game and waits for the credits screen.
+    void start_to_credits();
+    // From the credits screen into a game, waiting for the play field.
+    void start_playing();
+
+    // Waits for the game to end and checks that it ended as a player expects: exit status 0 and
+    // no sanitizer report.
+    void expect_clean_exit(double seconds = 10);
+
+    Picture shot() { return x->grab(); }
+    // Takes screenshots until `seen` holds for one, or the time is up; `last` is the last taken.
+    bool wait_for(double seconds, const std::function<bool(const Picture&)>& seen);
+    Picture last;
+
+    std::string rc() const { return home.file(".wobbleboomrc"); }
+    // Saves a screenshot as name.png in $WOBBLEBOOM_SCREENSHOT_DIR, when that is set.
+    static void keep_screenshot(const std::string& name, const Picture& picture);
+
+    ScratchDir home;
+    std::unique_ptr<Xvfb> xvfb;
+    std::unique_ptr<XDisplay> x;
+    std::unique_ptr<LiveGame> game;
+};
+
+// A table unlike the defaults, written out of order with a line the game ignores, and the same
+// table as the game writes it back.
+extern const char* const OWN_TABLE_FILE;
+extern const char* const OWN_TABLE_AS_WRITTEN;
+
+// Sanitizer and runtime error reports in the game's standard error.
+bool has_sanitizer_report(const std::string& err);

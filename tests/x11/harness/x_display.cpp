@@ -1,0 +1,228 @@
+#include "x_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::string fetch_name(Display* dpy, Window w)
+{
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(dpy, w, &name) && name)
+        result = name;
+    if (name)
+        XFree(name);
+    return result;
+}
+
+Window find_named(Display* dpy, Window from, const std::string& title)
+{
+    if (fetch_name(dpy, from) == title) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, from, &a) && a.map_state == IsViewable)
+            return from;
+    }
+    Window root_return, parent_return, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, from, &root_return, &parent_return, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = find_named(dpy, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// One colour channel of a pixel value, scaled to 0..255.
+class Channel {
+public:
+    explicit Channel(unsigned long mask) : mask_(mask)
+    {
+        while (mask_ && !((mask_ >> shift_) & 1))
+            ++shift_;
+        max_ = mask_ >> shift_;
+    }
+    int operator()(unsigned long pixel) const
+    {
+        return max_ ? static_cast<int>((((pixel & mask_) >> shift_) * 255 + max_ / 2) / max_) : 0;
+    }
+
+private:
+    unsigned long mask_;
+    int shift_ = 0;
+    unsigned long max_ = 0;
+};
+
+// A request on a window that has just gone (the game quitting) is no reason to end the test
+// process, which is what Xlib's default handler does.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XDisplay::XDisplay(const std::string& name)
+{
+    dpy_ = XOpenDisplay(name.c_str());
+    if (!dpy_)
+        throw std::runtime_error("cannot open display " + name);
+    XSetErrorHandler(ignore_error);
+    int event_base, error_base, major, minor;
+    if (!XTestQueryExtension(dpy_, &event_base, &error_base, &major, &minor))
+        throw std::runtime_error("the X server has no XTEST extension");
+}
+
+XDisplay::~XDisplay()
+{
+    if (dpy_)
+        XCloseDisplay(dpy_);
+}
+
+bool XDisplay::wait_window(const std::string& title, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    while (std::chrono::steady_clock::now() < deadline) {
+        window_ = find_named(dpy_, DefaultRootWindow(dpy_), title);
+        if (window_)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+int XDisplay::width() const
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, window_, &a);
+    return a.width;
+}
+
+int XDisplay::height() const
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, window_, &a);
+    return a.height;
+}
+
+std::string XDisplay::title() const { return fetch_name(dpy_, window_); }
+
+std::string XDisplay::icon_title() const
+{
+    char* name = nullptr;
+    std::string result;
+    if (XGetIconName(dpy_, window_, &name) && name)
+        result = name;
+    if (name)
+        XFree(name);
+    return result;
+}
+
+bool XDisplay::takes_delete_window() const
+{
+    Atom delete_window = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool found = false;
+    if (XGetWMProtocols(dpy_, window_, &protocols, &count)) {
+        for (int i = 0; i < count; ++i)
+            found = found || protocols[i] == delete_window;
+        XFree(protocols);
+    }
+    return found;
+}
+
+int XDisplay::depth() const { return DefaultDepth(dpy_, DefaultScreen(dpy_)); }
+
+unsigned XDisplay::keycode(const std::string& keysym)
+{
+    KeySym sym = XStringToKeysym(keysym.c_str());
+    if (sym == NoSymbol)
+        throw std::runtime_error("no keysym " + keysym);
+    KeyCode code = XKeysymToKeycode(dpy_, sym);
+    if (!code)
+        throw std::runtime_error("no key for " + keysym);
+    return code;
+}
+
+void XDisplay::sync() { XSync(dpy_, False); }
+
+void XDisplay::key_down(const std::string& keysym)
+{
+    XTestFakeKeyEvent(dpy_, keycode(keysym), True, CurrentTime);
+    sync();
+}
+
+void XDisplay::key_up(const std::string& keysym)
+{
+    XTestFakeKeyEvent(dpy_, keycode(keysym), False, CurrentTime);
+    sync();
+}
+
+void XDisplay::tap(const std::string& keysym)
+{
+    key_down(keysym);
+    // A real key stays down for a few frames; the game sees a press and later a release.
+    usleep(40000);
+    key_up(keysym);
+}
+
+void XDisplay::move_to(int x, int y)
+{
+    int root_x = 0, root_y = 0;
+    Window child;
+    XTranslateCoordinates(dpy_, window_, DefaultRootWindow(dpy_), x, y, &root_x, &root_y, &child);
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), root_x, root_y, CurrentTime);
+    sync();
+}
+
+void XDisplay::click(int button)
+{
+    XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), True, CurrentTime);
+    sync();
+    usleep(30000);
+    XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), False, CurrentTime);
+    sync();
+}
+
+void XDisplay::request_close()
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window_;
+    ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, window_, False, NoEventMask, &ev);
+    sync();
+}
+
+Picture XDisplay::grab()
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy_, window_, &a))
+        throw std::runtime_error("the window is gone");
+    XImage* image = XGetImage(dpy_, window_, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!image)
+        throw std::runtime_error("XGetImage failed");
+    Picture picture(a.width, a.height);
+    Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    for (int y = 0; y < a.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+        for (int x = 0; x < a.width; ++x) {
+            unsigned long p = direct ? row[x] : XGetPixel(image, x, y);
+            picture.set(x, y, {red(p), green(p), blue(p)});
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}

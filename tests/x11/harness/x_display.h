@@ -1,0 +1,50 @@
+#pragma once
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "picture.h"
+
+// Our own X client on the test's server: finds the game's window, plays input into it through
+// the XTEST extension as a player's keyboard and mouse would, reads the window back, and sends
+// the close request a window manager sends.
+class XDisplay {
+public:
+    explicit XDisplay(const std::string& name);
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // Waits for a viewable top-level window named `title`; false at the deadline.
+    bool wait_window(const std::string& title, double seconds);
+    Window window() const { return window_; }
+    int width() const;
+    int height() const;
+    std::string title() const;
+    std::string icon_title() const;
+    // The window lists WM_DELETE_WINDOW in its WM_PROTOCOLS.
+    bool takes_delete_window() const;
+    // The depth of the root window's visual, the one the window is shown in.
+    int depth() const;
+
+    // Keys by keysym name ("Right", "space", "Alt_L", "F4"...).
+    void key_down(const std::string& keysym);
+    void key_up(const std::string& keysym);
+    void tap(const std::string& keysym);
+    // Moves the pointer to window coordinates.
+    void move_to(int x, int y);
+    void click(int button = 1);
+    // A ClientMessage of type WM_PROTOCOLS with WM_DELETE_WINDOW, sent to the window as a
+    // window manager sends it when the user closes a window.
+    void request_close();
+
+    // The window's contents as the screen shows them.
+    Picture grab();
+
+private:
+    unsigned keycode(const std::string& keysym);
+    void sync();
+
+    Display* dpy_ = nullptr;
+    Window window_ = 0;
+};
