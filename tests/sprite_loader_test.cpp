@@ -47,6 +47,9 @@ const Case cases[] = {
      "Error: Couldn't load image P:\nThe letter sheet must be at least 26 pixels wide\n"},
     {"text_is_no_picture", IMG_AXIS, "HACKING.md", false, "*"},
     {"missing_file", IMG_AXIS, "data/images/missing.png", true, "*"},
+    // Found by fuzzing: classic SDL reads it as a 1-bit picture without a palette, and converting
+    // that crashed.
+    {"bmp_without_palette", IMG_NUMBERS, "tests/data/no-palette.bmp", false, "*"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

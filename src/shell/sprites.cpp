@@ -39,11 +39,27 @@ const char* unusable_size(ImageId id)
     return nullptr;
 }
 
+// Pictures SDL_image hands back that SDL's conversion would crash on (fuzzing found a broken
+// BMP header that gives a palette format without a palette).
+const char* unconvertible(const SDL_Surface* s)
+{
+    if (s->w < 1 || s->h < 1 || !s->pixels)
+        return "The picture has no pixels";
+    if (s->format->BitsPerPixel <= 8 && !s->format->palette)
+        return "The picture has no palette";
+    return nullptr;
+}
+
 // Takes ownership of what the loader made of the file (null when it failed).
 bool adopt_sprite(ImageId id, SDL_Surface* loaded, const char* path)
 {
     if (!loaded) {
         std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, SDL_GetError());
+        return false;
+    }
+    if (const char* reason = unconvertible(loaded)) {
+        std::fprintf(stderr, "Error: Couldn't load image %s:\n%s\n", path, reason);
+        SDL_FreeSurface(loaded);
         return false;
     }
     images[id] = SDL_DisplayFormatAlpha(loaded);
