@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "attract/attract_screens.h"
+#include "play/block_copy.h"
 #include "bench/budget.h"
 #include "play/debris.h"
 #include "play/detonation.h"
@@ -174,8 +175,9 @@ void BM_PlayFrame(benchmark::State& st)
     game.report(st);
 }
 
-// Frame `frame` of a burst whose earlier frames have run, repeated on the same surface.
-void BM_BurstFrame(benchmark::State& st)
+// Frame `frame` of a burst whose earlier frames have run, repeated on the same surface; with
+// by_sdl, every block is an SDL_BlitSurface call, as before the burst copied blocks itself.
+void burst_frames(benchmark::State& st, bool by_sdl)
 {
     Game game(static_cast<int>(st.range(0)));
     if (!game.ready(st))
@@ -184,6 +186,7 @@ void BM_BurstFrame(benchmark::State& st)
     PlayState state;
     typical_field(state);
     random_seed(11);
+    use_sdl_blits_for_blocks(by_sdl);
     SDL_Surface* blast = make_blast_surface();
     if (!blast) {
         st.SkipWithError("no blast surface");
@@ -195,8 +198,12 @@ void BM_BurstFrame(benchmark::State& st)
     for (auto _ : st)
         burst_frame(blast, frame);
     SDL_FreeSurface(blast);
+    use_sdl_blits_for_blocks(false);
     game.report(st);
 }
+
+void BM_BurstFrame(benchmark::State& st) { burst_frames(st, false); }
+void BM_BurstFrameBySdlBlits(benchmark::State& st) { burst_frames(st, true); }
 
 void BM_TitleScreen(benchmark::State& st)
 {
@@ -217,6 +224,10 @@ BENCHMARK(BM_PlayFrame)->ArgName("bits")->Arg(16)->Arg(32)->Unit(benchmark::kMic
 BENCHMARK(BM_BurstFrame)
     ->ArgNames({"bits", "frame"})
     ->ArgsProduct({{16, 32}, {0, 31}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BurstFrameBySdlBlits)
+    ->ArgNames({"bits", "frame"})
+    ->ArgsProduct({{16, 32}, {31}})
     ->Unit(benchmark::kMicrosecond);
 // Screens: 0 credits, 1 instructions, 2 hall of fame.
 BENCHMARK(BM_TitleScreen)

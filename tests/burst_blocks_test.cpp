@@ -1,5 +1,6 @@
-// The burst copies its 6 by 6 blocks itself; these must be exactly the pixels SDL_BlitSurface
-// would have put there, clipping included, on 16- and 32-bit screens.
+// The burst copies its 6 by 6 blocks and fills its specks itself; these must be exactly the pixels
+// SDL_BlitSurface and SDL_FillRect would have put there, clipping included, on 16- and 32-bit
+// screens.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -110,6 +111,29 @@ TEST_P(BurstBlocks, ClippedBlocksMatchSdlBlitsAtEveryEdge)
         SDL_BlitSurface(screen, &from, sdls, &to);
         EXPECT_EQ(hash_pixels(ours), hash_pixels(sdls))
             << "block from (" << c.sx << ", " << c.sy << ") to (" << c.dx << ", " << c.dy << ")";
+    }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdls);
+}
+
+TEST_P(BurstBlocks, SpecksClippedAtEveryEdgeMatchSdlFills)
+{
+    SDL_Surface* ours = make_blast_surface();
+    SDL_Surface* sdls = make_blast_surface();
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(sdls, nullptr);
+    begin_block_copies(ours, {0, 0, SCREEN_W, SCREEN_H});
+    ASSERT_TRUE(copying_blocks_directly());
+    const SDL_Rect specks[] = {{300, 400, 2, 2}, {384, 479, 2, 2}, {257, 480, 2, 2}, {-1, -1, 2, 2},
+                               {639, 200, 2, 2}, {-2, 10, 2, 2},  {0, 0, 2, 2},     {638, 478, 2, 2}};
+    Uint32 colour = SDL_MapRGBA(ours->format, 200, 100, 50, 128);
+    for (const SDL_Rect& at : specks) {
+        SDL_FillRect(ours, nullptr, 0);
+        SDL_FillRect(sdls, nullptr, 0);
+        fill_speck(ours, at, colour);
+        SDL_Rect r = at;
+        SDL_FillRect(sdls, &r, colour);
+        EXPECT_EQ(hash_pixels(ours), hash_pixels(sdls)) << "speck at (" << at.x << ", " << at.y << ")";
     }
     SDL_FreeSurface(ours);
     SDL_FreeSurface(sdls);

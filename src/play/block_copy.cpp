@@ -256,19 +256,53 @@ void copy_blocks(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect* to, i
     Uint32 rows[BLOCK][BLOCK];
     for (int row = 0; row < BLOCK; ++row)
         std::memcpy(rows[row], &converted[from.y + row][from.x], sizeof rows[row]);
-    int pitch = blast->pitch;
-    Uint8* pixels = static_cast<Uint8*>(blast->pixels);
+    const int pitch = blast->pitch;
+    Uint8* const pixels = static_cast<Uint8*>(blast->pixels);
+    const SDL_Rect& clip = blast->clip_rect;
     for (int i = 0; i < count; ++i) {
-        const SDL_Rect& t = to[i];
-        if (static_cast<unsigned>(t.x - unclipped.to_x) > unclipped.to_w ||
-            static_cast<unsigned>(t.y - unclipped.to_y) > unclipped.to_h) {
-            copy_clipped(blast, from, t);
+        const int x = to[i].x, y = to[i].y;
+        if (static_cast<unsigned>(x - unclipped.to_x) <= unclipped.to_w &&
+            static_cast<unsigned>(y - unclipped.to_y) <= unclipped.to_h) {
+            Uint8* out = pixels + y * pitch + x * 4;
+            std::memcpy(out, rows[0], sizeof rows[0]);
+            std::memcpy(out + pitch, rows[1], sizeof rows[1]);
+            std::memcpy(out + 2 * pitch, rows[2], sizeof rows[2]);
+            std::memcpy(out + 3 * pitch, rows[3], sizeof rows[3]);
+            std::memcpy(out + 4 * pitch, rows[4], sizeof rows[4]);
+            std::memcpy(out + 5 * pitch, rows[5], sizeof rows[5]);
             continue;
         }
-        Uint8* out = pixels + t.y * pitch + t.x * 4;
-        for (int row = 0; row < BLOCK; ++row, out += pitch)
-            std::memcpy(out, rows[row], sizeof rows[row]);
+        // With the whole source on the screen, SDL's clipping leaves the part of the block that
+        // lies inside the clip rectangle.
+        int x0 = x > clip.x ? x : clip.x, y0 = y > clip.y ? y : clip.y;
+        int x1 = x + BLOCK < clip.x + clip.w ? x + BLOCK : clip.x + clip.w;
+        int y1 = y + BLOCK < clip.y + clip.h ? y + BLOCK : clip.y + clip.h;
+        for (int row = y0; row < y1; ++row) {
+            Uint32* out = reinterpret_cast<Uint32*>(pixels + row * pitch);
+            for (int column = x0; column < x1; ++column)
+                out[column] = rows[row - y][column - x];
+        }
     }
 }
 
 void copy_block(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect& to) { copy_blocks(blast, from, &to, 1); }
+
+void fill_speck(SDL_Surface* blast, const SDL_Rect& at, Uint32 colour)
+{
+    if (mode == BY_SDL || blast != unclipped.blast) {
+        SDL_Rect r = at;
+        SDL_FillRect(blast, &r, colour);
+        return;
+    }
+    // SDL_FillRect fills what the rectangle shares with the clip rectangle.
+    const SDL_Rect& clip = blast->clip_rect;
+    int x0 = at.x > clip.x ? at.x : clip.x;
+    int y0 = at.y > clip.y ? at.y : clip.y;
+    int x1 = at.x + at.w < clip.x + clip.w ? at.x + at.w : clip.x + clip.w;
+    int y1 = at.y + at.h < clip.y + clip.h ? at.y + at.h : clip.y + clip.h;
+    for (int y = y0; y < y1; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(blast->pixels) + y * blast->pitch);
+        for (int x = x0; x < x1; ++x)
+            row[x] = colour;
+    }
+}

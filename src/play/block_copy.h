@@ -13,7 +13,9 @@ void begin_block_copies(SDL_Surface* blast, SDL_Rect region);
 void copy_block(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect& to);
 // The same for each of `count` destinations in turn, all from one source block.
 void copy_blocks(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect* to, int count);
-// For tests: true makes every block an SDL_BlitSurface call again; whether this frame's blocks
+// Does what SDL_FillRect(blast, at, colour) does, for the burst's small specks.
+void fill_speck(SDL_Surface* blast, const SDL_Rect& at, Uint32 colour);
+// For tests: true makes every block an SDL_BlitSurface call and every speck an SDL_FillRect again; whether this frame's blocks
 // are copied without SDL.
 void use_sdl_blits_for_blocks(bool on);
 bool copying_blocks_directly();

@@ -79,7 +79,7 @@ void sprinkle_speck(SDL_Surface* blast, int x, int y, int frame)
         return;
     Speck speck = speck_color(frame, random_draw);
     SDL_Rect at = {static_cast<Sint16>(CENTRE_X - x / 4), static_cast<Sint16>(CENTRE_Y - y / 4), 2, 2};
-    SDL_FillRect(blast, &at, SDL_MapRGBA(blast->format, speck.r, speck.g, speck.b, speck.a));
+    fill_speck(blast, at, SDL_MapRGBA(blast->format, speck.r, speck.g, speck.b, speck.a));
 }
 
 }  // namespace

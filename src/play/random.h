@@ -6,3 +6,19 @@
 // tests can seed it. Draws are never negative.
 int random_draw();
 void random_seed(std::uint32_t seed);
+
+// The generator's state, kept here so the burst's 100000 draws a frame can be inlined; only
+// random_draw and random_seed touch it.
+namespace random_detail {
+extern std::uint32_t state;
+}
+
+// xorshift32; never seeded from the clock, so every run starts the same way.
+inline int random_draw()
+{
+    std::uint32_t& state = random_detail::state;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<int>(state >> 1);
+}
