@@ -1,5 +1,5 @@
 # Debian packages the game needs to build and run; sourced by the scripts.
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev zlib1g-dev)
-TEST_PACKAGES=(libgtest-dev xvfb libx11-dev libxtst-dev)
+TEST_PACKAGES=(libgtest-dev xvfb libx11-dev libxtst-dev libbenchmark-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 BENCH_PACKAGES=(libbenchmark-dev valgrind python3)
