@@ -138,6 +138,7 @@ bool LiveGame::exited()
         return false;
     reaped_ = true;
     exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    term_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     // Whatever the game wrote last is in the pipes once it has gone.
     if (reader_.joinable())
         reader_.join();

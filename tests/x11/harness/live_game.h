@@ -31,6 +31,8 @@ public:
     bool exited();
     // -1 while running or when it did not exit normally (a signal).
     int exit_status() const { return exit_status_; }
+    // The signal that ended the process, or 0.
+    int term_signal() const { return term_signal_; }
     // Waits for the process to end; false when it is still running at the deadline.
     bool wait_exit(double seconds);
     // Waits until standard output holds at least `text` (as a substring).
@@ -42,6 +44,7 @@ private:
     pid_t pid_ = -1;
     bool reaped_ = false;
     int exit_status_ = -1;
+    int term_signal_ = 0;
     mutable std::mutex mutex_;
     std::string out_, err_;
     std::thread reader_;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 const char* const OWN_TABLE_FILE =
     "high3=12\n"
@@ -66,6 +68,23 @@ void X11Game::start_playing()
     ASSERT_NO_FATAL_FAILURE(start_to_credits());
     x->tap("space");
     ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
+}
+
+Picture X11Game::shot()
+{
+    try {
+        return x->grab();
+    } catch (const std::exception& e) {
+        std::string why = e.what();
+        if (game && game->wait_exit(2))
+            why += "; the game ended with exit status " + std::to_string(game->exit_status()) + ", signal " +
+                   std::to_string(game->term_signal());
+        else
+            why += "; the game is still running";
+        if (game)
+            why += "; stdout: " + game->out() + "; stderr: " + game->err();
+        throw std::runtime_error(why);
+    }
 }
 
 bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>& seen)

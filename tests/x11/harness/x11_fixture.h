@@ -29,7 +29,9 @@ protected:
     // no sanitizer report.
     void expect_clean_exit(double seconds = 10);
 
-    Picture shot() { return x->grab(); }
+    // A screenshot of the game's window; when the window has gone, the error tells how the game
+    // ended and what it printed.
+    Picture shot();
     // Takes screenshots until `seen` holds for one, or the time is up; `last` is the last taken.
     bool wait_for(double seconds, const std::function<bool(const Picture&)>& seen);
     Picture last;
