@@ -29,7 +29,7 @@ TEST_F(StartFailure, WithoutAnAudioDeviceItWarnsAndPlays)
     LiveGameOptions options;
     options.audio_driver = "no-such-driver";
     ASSERT_TRUE(start(options)) << game->err();
-    ASSERT_TRUE(wait_for(10, look::credits_shown));
+    ASSERT_NO_FATAL_FAILURE(see_credits());
     x->tap("space");
     ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
     EXPECT_EQ(look::read_status(last), "SCORE 00000  LEVEL  1");

@@ -43,11 +43,15 @@ bool X11Game::start(LiveGameOptions options)
     if (options.home.empty())
         options.home = home.path();
     game = std::make_unique<LiveGame>(options);
-    if (!x->wait_window("Wobbleboom", 20))
-        return false;
-    // Without a window manager the keyboard follows the pointer: keep it over the window.
+    return x->wait_window("Wobbleboom", 20);
+}
+
+void X11Game::see_credits()
+{
+    ASSERT_TRUE(wait_for(10, look::credits_shown)) << "no credits screen";
+    // Without a window manager the keyboard follows the pointer: keep it over the window, the
+    // one that shows the game (sdl12-compat replaces its first window while starting).
     x->move_to(320, 240);
-    return true;
 }
 
 void X11Game::expect_clean_exit(double seconds)
@@ -60,7 +64,7 @@ void X11Game::expect_clean_exit(double seconds)
 void X11Game::start_to_credits()
 {
     ASSERT_TRUE(start()) << "no window named Wobbleboom; stderr: " << game->err();
-    ASSERT_TRUE(wait_for(10, look::credits_shown)) << "no credits screen";
+    ASSERT_NO_FATAL_FAILURE(see_credits());
 }
 
 void X11Game::start_playing()
@@ -68,6 +72,9 @@ void X11Game::start_playing()
     ASSERT_NO_FATAL_FAILURE(start_to_credits());
     x->tap("space");
     ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
+    // The game takes the pointer's reports in its first frames for where it rests, not for
+    // steering; a test that moves the mouse next lets those frames pass.
+    usleep(100000);
 }
 
 Picture X11Game::shot()

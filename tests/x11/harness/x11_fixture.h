@@ -20,6 +20,8 @@ protected:
     // Starts the game (from the project root unless options say otherwise) and waits for its
     // window; false when no window came up.
     bool start(LiveGameOptions options = {});
+    // Waits for the credits screen and puts the pointer over the window.
+    void see_credits();
     // Starts the game and waits for the credits screen.
     void start_to_credits();
     // From the credits screen into a game, waiting for the play field.

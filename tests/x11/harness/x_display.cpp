@@ -87,6 +87,7 @@ XDisplay::~XDisplay()
 
 bool XDisplay::wait_window(const std::string& title, double seconds)
 {
+    title_ = title;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     while (std::chrono::steady_clock::now() < deadline) {
         window_ = find_named(dpy_, DefaultRootWindow(dpy_), title);
@@ -97,27 +98,42 @@ bool XDisplay::wait_window(const std::string& title, double seconds)
     return false;
 }
 
+Window XDisplay::live_window() const
+{
+    XWindowAttributes a;
+    if (window_ && XGetWindowAttributes(dpy_, window_, &a) && a.map_state == IsViewable)
+        return window_;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        window_ = find_named(dpy_, DefaultRootWindow(dpy_), title_);
+        if (window_)
+            return window_;
+        usleep(10000);
+    }
+    throw std::runtime_error("the window is gone");
+}
+
 int XDisplay::width() const
 {
     XWindowAttributes a;
-    XGetWindowAttributes(dpy_, window_, &a);
+    XGetWindowAttributes(dpy_, live_window(), &a);
     return a.width;
 }
 
 int XDisplay::height() const
 {
     XWindowAttributes a;
-    XGetWindowAttributes(dpy_, window_, &a);
+    XGetWindowAttributes(dpy_, live_window(), &a);
     return a.height;
 }
 
-std::string XDisplay::title() const { return fetch_name(dpy_, window_); }
+std::string XDisplay::title() const { return fetch_name(dpy_, live_window()); }
 
 std::string XDisplay::icon_title() const
 {
     char* name = nullptr;
     std::string result;
-    if (XGetIconName(dpy_, window_, &name) && name)
+    if (XGetIconName(dpy_, live_window(), &name) && name)
         result = name;
     if (name)
         XFree(name);
@@ -130,7 +146,7 @@ bool XDisplay::takes_delete_window() const
     Atom* protocols = nullptr;
     int count = 0;
     bool found = false;
-    if (XGetWMProtocols(dpy_, window_, &protocols, &count)) {
+    if (XGetWMProtocols(dpy_, live_window(), &protocols, &count)) {
         for (int i = 0; i < count; ++i)
             found = found || protocols[i] == delete_window;
         XFree(protocols);
@@ -177,7 +193,7 @@ void XDisplay::move_to(int x, int y)
 {
     int root_x = 0, root_y = 0;
     Window child;
-    XTranslateCoordinates(dpy_, window_, DefaultRootWindow(dpy_), x, y, &root_x, &root_y, &child);
+    XTranslateCoordinates(dpy_, live_window(), DefaultRootWindow(dpy_), x, y, &root_x, &root_y, &child);
     XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), root_x, root_y, CurrentTime);
     sync();
 }
@@ -195,24 +211,28 @@ void XDisplay::request_close()
 {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
-    ev.xclient.window = window_;
+    ev.xclient.window = live_window();
     ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     ev.xclient.format = 32;
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
     ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, window_, False, NoEventMask, &ev);
+    XSendEvent(dpy_, ev.xclient.window, False, NoEventMask, &ev);
     sync();
 }
 
 Picture XDisplay::grab()
 {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy_, window_, &a))
-        throw std::runtime_error("the window is gone");
-    XImage* image = XGetImage(dpy_, window_, 0, 0, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XImage* image = nullptr;
+    // The window may go between the lookup and the read; its successor is read instead.
+    for (int attempt = 0; attempt < 2 && !image; ++attempt) {
+        Window w = live_window();
+        if (XGetWindowAttributes(dpy_, w, &a))
+            image = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                              AllPlanes, ZPixmap);
+    }
     if (!image)
-        throw std::runtime_error("XGetImage failed");
+        throw std::runtime_error("the window is gone");
     Picture picture(a.width, a.height);
     Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
     bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;

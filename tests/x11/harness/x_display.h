@@ -15,9 +15,10 @@ public:
     XDisplay(const XDisplay&) = delete;
     XDisplay& operator=(const XDisplay&) = delete;
 
-    // Waits for a viewable top-level window named `title`; false at the deadline.
+    // Waits for a viewable top-level window named `title`; false at the deadline. Later calls
+    // follow the window under that title: sdl12-compat maps a first window and replaces it with
+    // another as it sets up its renderer.
     bool wait_window(const std::string& title, double seconds);
-    Window window() const { return window_; }
     int width() const;
     int height() const;
     std::string title() const;
@@ -44,7 +45,10 @@ public:
 private:
     unsigned keycode(const std::string& keysym);
     void sync();
+    // The window, looked up again by its title when it has gone; throws when none comes back.
+    Window live_window() const;
 
     Display* dpy_ = nullptr;
-    Window window_ = 0;
+    mutable Window window_ = 0;
+    std::string title_;
 };
