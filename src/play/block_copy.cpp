@@ -148,45 +148,35 @@ void sdl_blit(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect& to)
     SDL_BlitSurface(screen, &f, blast, &t);
 }
 
-// One block clipped as SDL_UpperBlit clips, step by step: the source against the screen, then
-// the destination against the blast surface's clip rectangle.
+// One axis of a block clipped as SDL_UpperBlit clips: the source span against the screen's
+// 0..screen_len, then the destination span against the clip span.
+void clip_axis(int& src, int& dst, int& len, int screen_len, int clip_start, int clip_len)
+{
+    if (src < 0) {
+        len += src;
+        dst -= src;
+        src = 0;
+    }
+    if (screen_len - src < len)
+        len = screen_len - src;
+    int d = clip_start - dst;
+    if (d > 0) {
+        len -= d;
+        dst += d;
+        src += d;
+    }
+    d = dst + len - clip_start - clip_len;
+    if (d > 0)
+        len -= d;
+}
+
 void copy_clipped(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect& to)
 {
     int sx = from.x, sy = from.y, w = from.w, h = from.h;
     int dx = to.x, dy = to.y;
-    if (sx < 0) {
-        w += sx;
-        dx -= sx;
-        sx = 0;
-    }
-    if (screen->w - sx < w)
-        w = screen->w - sx;
-    if (sy < 0) {
-        h += sy;
-        dy -= sy;
-        sy = 0;
-    }
-    if (screen->h - sy < h)
-        h = screen->h - sy;
     const SDL_Rect& clip = blast->clip_rect;
-    int d = clip.x - dx;
-    if (d > 0) {
-        w -= d;
-        dx += d;
-        sx += d;
-    }
-    d = dx + w - clip.x - clip.w;
-    if (d > 0)
-        w -= d;
-    d = clip.y - dy;
-    if (d > 0) {
-        h -= d;
-        dy += d;
-        sy += d;
-    }
-    d = dy + h - clip.y - clip.h;
-    if (d > 0)
-        h -= d;
+    clip_axis(sx, dx, w, screen->w, clip.x, clip.w);
+    clip_axis(sy, dy, h, screen->h, clip.y, clip.h);
     if (w <= 0 || h <= 0)
         return;
     if (sx < region.x || sy < region.y || sx + w > region.x + region.w || sy + h > region.y + region.h) {

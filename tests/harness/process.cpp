@@ -16,6 +16,25 @@
 
 namespace fs = std::filesystem;
 
+int read_pipes_once(pollfd (&fds)[2], int timeout_ms, const std::function<void(int, const char*, size_t)>& got)
+{
+    if (poll(fds, 2, timeout_ms) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buf[4096];
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                got(i, buf, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+    }
+    return (fds[0].fd >= 0) + (fds[1].fd >= 0);
+}
+
 ProcessResult run_game(const ProcessOptions& options)
 {
     int out_pipe[2], err_pipe[2];
@@ -70,21 +89,9 @@ ProcessResult run_game(const ProcessOptions& options)
             kill(pid, SIGKILL);
             killed = true;
         }
-        if (poll(fds, 2, 20) <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            char buf[4096];
-            ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_fds;
-            } else {
-                (i == 0 ? result.out : result.err).append(buf, static_cast<size_t>(n));
-            }
-        }
+        open_fds = read_pipes_once(fds, 20, [&](int which, const char* data, size_t size) {
+            (which == 0 ? result.out : result.err).append(data, size);
+        });
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <poll.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@ struct ProcessOptions {
 };
 
 ProcessResult run_game(const ProcessOptions& options);
+
+// Waits up to timeout_ms for the child's standard output and error (fds[0] and fds[1]) and hands
+// what they hold to `got` (0 for output, 1 for error). A pipe at its end is closed and its fd set
+// to -1. Returns how many pipes are still open.
+int read_pipes_once(pollfd (&fds)[2], int timeout_ms, const std::function<void(int, const char*, size_t)>& got);
 
 // A fresh scratch directory under the system's temporary folder, removed by the destructor.
 class ScratchDir {

@@ -96,24 +96,11 @@ LiveGame::~LiveGame()
 void LiveGame::read_pipes(int out_fd, int err_fd)
 {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    int open_fds = 2;
-    while (open_fds > 0) {
-        if (poll(fds, 2, 100) <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            char buf[4096];
-            ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_fds;
-            } else {
-                std::lock_guard<std::mutex> lock(mutex_);
-                (i == 0 ? out_ : err_).append(buf, static_cast<size_t>(n));
-            }
-        }
+    auto keep = [&](int which, const char* data, size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        (which == 0 ? out_ : err_).append(data, size);
+    };
+    while (read_pipes_once(fds, 100, keep) > 0) {
     }
 }
 
