@@ -2,26 +2,13 @@
 
 namespace {
 
-class SdlPlatform final : public Platform {
-public:
-    Uint32 ticks() override { return SDL_GetTicks(); }
-    void delay(Uint32 ms) override { SDL_Delay(ms); }
-    int poll_event(SDL_Event* event) override { return SDL_PollEvent(event); }
-    void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
-    {
-        SDL_UpdateRects(surface, count, rects);
-    }
-    void flip(SDL_Surface* surface) override { SDL_Flip(surface); }
-};
-
-SdlPlatform sdl_platform;
-Platform* current = &sdl_platform;
+Platform* current = nullptr;
 
 }  // namespace
 
-Platform& platform() { return *current; }
+Platform& platform() { return current ? *current : system_platform(); }
 
-void set_platform(Platform* replacement) { current = replacement ? replacement : &sdl_platform; }
+void set_platform(Platform* replacement) { current = replacement; }
 
 void pace_frame(Uint32 frame_start)
 {

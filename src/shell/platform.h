@@ -14,8 +14,12 @@ public:
 };
 
 Platform& platform();
-// nullptr puts the real SDL platform back.
+// nullptr puts the build's own platform back.
 void set_platform(Platform* replacement);
+
+// The platform this build was made for: the desktop's SDL one (src/desktop) or the browser's
+// (src/web). The build picks which folder to compile.
+Platform& system_platform();
 
 // Sleeps out what is left of a 16 ms frame that started at frame_start; a slow frame is not shortened.
 void pace_frame(Uint32 frame_start);
