@@ -4,6 +4,7 @@
 
 int main(int, char**)
 {
+    keep_standard_streams();
     if (setup()) {
         while (attract_mode() == 0) {
             if (play_game())

@@ -1,14 +1,31 @@
 #include "shell/startup.h"
 
 #include <SDL_mixer.h>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "shell/hall_of_fame.h"
 #include "shell/sprites.h"
 
 SDL_Surface* screen = nullptr;
 bool use_sound = false;
+
+void keep_standard_streams()
+{
+    // A reader that has gone (`wobbleboom | head -n 1`) turns a trace line into a failed write
+    // instead of ending the game before shutdown saves the table.
+    std::signal(SIGPIPE, SIG_IGN);
+    // A closed standard descriptor would be handed to the next file or connection opened, and
+    // the trace lines or messages would be written into it.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    }
+}
 
 int setup()
 {

@@ -8,6 +8,8 @@ extern bool use_sound;
 constexpr int SCREEN_W = 640;
 constexpr int SCREEN_H = 480;
 
+// Called first in main: the game outlives whatever becomes of its standard output and error.
+void keep_standard_streams();
 // 1 when the game is ready to run, 0 when start-up failed (a message has been printed).
 int setup();
 void shutdown();

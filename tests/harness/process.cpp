@@ -16,6 +16,33 @@
 
 namespace fs = std::filesystem;
 
+bool set_child_stream(int fd, StreamEnd end, const int (&pipe_fds)[2])
+{
+    bool done = true;
+    if (end == StreamEnd::PIPE || end == StreamEnd::READER_GONE) {
+        done = dup2(pipe_fds[1], fd) == fd;
+    } else if (end == StreamEnd::CLOSED) {
+        close(fd);
+    } else {
+        int full = open("/dev/full", O_WRONLY);
+        done = full >= 0 && (full == fd || dup2(full, fd) == fd);
+        if (full >= 0 && full != fd)
+            close(full);
+    }
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return done;
+}
+
+int parent_stream(StreamEnd end, const int (&pipe_fds)[2])
+{
+    close(pipe_fds[1]);
+    if (end == StreamEnd::PIPE)
+        return pipe_fds[0];
+    close(pipe_fds[0]);
+    return -1;
+}
+
 int read_pipes_once(pollfd (&fds)[2], int timeout_ms, const std::function<void(int, const char*, size_t)>& got)
 {
     if (poll(fds, 2, timeout_ms) > 0) {
@@ -42,12 +69,13 @@ ProcessResult run_game(const ProcessOptions& options)
         throw std::runtime_error("pipe");
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
         int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, 0);
+        if (devnull != 0) {
+            dup2(devnull, 0);
+            close(devnull);
+        }
+        if (!set_child_stream(1, options.out, out_pipe) || !set_child_stream(2, options.err, err_pipe))
+            _exit(125);
         if (options.file_size_limit >= 0) {
             rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -72,29 +100,27 @@ ProcessResult run_game(const ProcessOptions& options)
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
-    close(out_pipe[1]);
-    close(err_pipe[1]);
     ProcessResult result;
     auto start = std::chrono::steady_clock::now();
-    bool termed = false, killed = false;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    int open_fds = 2;
-    while (open_fds > 0) {
+    bool termed = false, killed = false, reaped = false;
+    int status = 0;
+    pollfd fds[2] = {{parent_stream(options.out, out_pipe), POLLIN, 0}, {parent_stream(options.err, err_pipe), POLLIN, 0}};
+    int open_fds = (fds[0].fd >= 0) + (fds[1].fd >= 0);
+    while (open_fds > 0 || !reaped) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!termed && options.term_after_seconds >= 0 && elapsed >= options.term_after_seconds) {
+        if (!reaped && !termed && options.term_after_seconds >= 0 && elapsed >= options.term_after_seconds) {
             kill(pid, SIGTERM);
             termed = true;
         }
-        if (!killed && elapsed >= options.timeout_seconds) {
+        if (!reaped && !killed && elapsed >= options.timeout_seconds) {
             kill(pid, SIGKILL);
             killed = true;
         }
         open_fds = read_pipes_once(fds, 20, [&](int which, const char* data, size_t size) {
             (which == 0 ? result.out : result.err).append(data, size);
         });
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+        if (!reaped)
+            reaped = waitpid(pid, &status, WNOHANG) == pid;
     }
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

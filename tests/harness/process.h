@@ -12,6 +12,10 @@ struct ProcessResult {
     std::string err;
 };
 
+// Where the game's standard output or error goes: a pipe the test reads, a pipe whose reader has
+// gone before the game writes, a closed descriptor, or /dev/full (every write fails with ENOSPC).
+enum class StreamEnd { PIPE, READER_GONE, CLOSED, FULL_DEVICE };
+
 struct ProcessOptions {
     std::string cwd;                                        // working directory
     std::vector<std::pair<std::string, std::string>> env;   // set (empty value: unset)
@@ -19,9 +23,18 @@ struct ProcessOptions {
     double term_after_seconds = -1;                         // send SIGTERM after this long
     double timeout_seconds = 30;                            // SIGKILL after this long
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1: unchanged
+    StreamEnd out = StreamEnd::PIPE;
+    StreamEnd err = StreamEnd::PIPE;
 };
 
 ProcessResult run_game(const ProcessOptions& options);
+
+// In a forked child: makes `fd` (1 or 2) what `end` says, from the pipe (read end, write end) made
+// for it. Returns false when that failed.
+bool set_child_stream(int fd, StreamEnd end, const int (&pipe_fds)[2]);
+// In the parent, after the fork: closes the child's end of the pipe and returns the read end to
+// collect, or -1 (the read end closed too) when the stream is not a pipe the test reads.
+int parent_stream(StreamEnd end, const int (&pipe_fds)[2]);
 
 // Waits up to timeout_ms for the child's standard output and error (fds[0] and fds[1]) and hands
 // what they hold to `got` (0 for output, 1 for error). A pipe at its end is closed and its fd set

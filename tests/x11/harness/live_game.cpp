@@ -55,10 +55,13 @@ LiveGame::LiveGame(const LiveGameOptions& options)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(1);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
         int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, 0);
+        if (devnull != 0) {
+            dup2(devnull, 0);
+            close(devnull);
+        }
+        if (!set_child_stream(1, options.out, out_pipe) || !set_child_stream(2, options.err, err_pipe))
+            _exit(125);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(126);
         unsetenv("SDL_VIDEODRIVER");
@@ -75,9 +78,8 @@ LiveGame::LiveGame(const LiveGameOptions& options)
         execl(binary, binary, static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    reader_ = std::thread(&LiveGame::read_pipes, this, out_pipe[0], err_pipe[0]);
+    reader_ = std::thread(&LiveGame::read_pipes, this, parent_stream(options.out, out_pipe),
+                          parent_stream(options.err, err_pipe));
 }
 
 LiveGame::~LiveGame()

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "harness/process.h"
+
 // The built game running as a process beside the test, its standard output and error collected
 // while it runs. The destructor ends it (SIGTERM, then SIGKILL) if it is still running.
 struct LiveGameOptions {
@@ -14,6 +16,8 @@ struct LiveGameOptions {
     std::string display;
     std::string home;
     std::string audio_driver = "dummy";
+    StreamEnd out = StreamEnd::PIPE;
+    StreamEnd err = StreamEnd::PIPE;
     std::vector<std::pair<std::string, std::string>> env;  // more variables, set last
 };
 
