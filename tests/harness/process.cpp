@@ -1,6 +1,7 @@
 #include "harness/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -84,6 +85,10 @@ ProcessResult run_game(const ProcessOptions& options)
         }
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(126);
+        if (options.gid >= 0 && (setgroups(0, nullptr) != 0 || setresgid(options.gid, options.gid, options.gid) != 0))
+            _exit(124);
+        if (options.uid >= 0 && setresuid(options.uid, options.uid, options.uid) != 0)
+            _exit(124);
         for (const auto& [name, value] : options.env) {
             if (value.empty())
                 unsetenv(name.c_str());

@@ -25,6 +25,9 @@ struct ProcessOptions {
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1: unchanged
     StreamEnd out = StreamEnd::PIPE;
     StreamEnd err = StreamEnd::PIPE;
+    // Run as this user and group, with no supplementary groups (the test must be root); -1: as is.
+    int uid = -1;
+    int gid = -1;
 };
 
 ProcessResult run_game(const ProcessOptions& options);
