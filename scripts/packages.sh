@@ -3,3 +3,5 @@ BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libs
 TEST_PACKAGES=(libgtest-dev xvfb libx11-dev libxtst-dev libbenchmark-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 BENCH_PACKAGES=(libbenchmark-dev valgrind python3)
+WEB_PACKAGES=(emscripten cmake make python3 dpkg-dev debian-archive-keyring ca-certificates)
+WEB_TEST_PACKAGES=(chromium nodejs npm)

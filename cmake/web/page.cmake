@@ -1,0 +1,26 @@
+# The browser build: wobbleboom.js and .wasm with the page and the sprites beside them, in one
+# folder any static web server can host (WOBBLEBOOM_WEB_OUTPUT).
+set(WOBBLEBOOM_WEB_OUTPUT "${PROJECT_BINARY_DIR}/site" CACHE PATH "Folder of the page to host")
+set(web_page "${PROJECT_SOURCE_DIR}/src/web/page")
+set_target_properties(wobbleboom PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${WOBBLEBOOM_WEB_OUTPUT}")
+# The loops sleep through the seam; ASYNCIFY turns each sleep into a return to the browser.
+target_link_options(wobbleboom PRIVATE
+  -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=33554432
+  "-sEXPORTED_FUNCTIONS=['_main','_web_key_code','_web_push_key','_web_push_mouse_motion','_web_push_mouse_button','_web_push_quit']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','ENV','addRunDependency','removeRunDependency','HEAPU8']"
+)
+target_compile_options(wobbleboom_core PRIVATE -O2)
+
+file(GLOB web_sprites CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/images/*.png")
+set(sprite_names "")
+foreach(sprite ${web_sprites})
+  get_filename_component(name ${sprite} NAME)
+  string(APPEND sprite_names "${name}\n")
+endforeach()
+file(GENERATE OUTPUT "${WOBBLEBOOM_WEB_OUTPUT}/data/images/list.txt" CONTENT "${sprite_names}")
+add_custom_command(TARGET wobbleboom POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_sprites} "${WOBBLEBOOM_WEB_OUTPUT}/data/images/"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_page}/index.html" "${web_page}/page.js"
+          "${web_page}/page.css" "${WOBBLEBOOM_WEB_OUTPUT}/"
+  VERBATIM)

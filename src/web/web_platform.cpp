@@ -1,0 +1,54 @@
+#include <emscripten.h>
+
+#include "shell/platform.h"
+#include "web/web_input.h"
+
+namespace {
+
+// Copies the rectangles of a 32-bit screen into the page's canvas (page.js owns the canvas).
+EM_JS(void, present_rects, (const void* pixels, int pitch, const SDL_Rect* rects, int count), {
+    Module.presentRects(pixels, pitch, rects, count);
+});
+
+// The browser paints and delivers input only while the game sleeps; a frame that overruns its
+// 16 ms never sleeps, so after this long without a sleep the game gives way anyway.
+constexpr double LONGEST_WITHOUT_SLEEP_MS = 100.0;
+
+class WebPlatform final : public Platform {
+public:
+    Uint32 ticks() override { return static_cast<Uint32>(emscripten_get_now() - start_); }
+    void delay(Uint32 ms) override
+    {
+        emscripten_sleep(ms);
+        last_sleep_ = emscripten_get_now();
+    }
+    int poll_event(SDL_Event* event) override
+    {
+        if (emscripten_get_now() - last_sleep_ > LONGEST_WITHOUT_SLEEP_MS)
+            delay(0);
+        return web_input_pop(event) ? 1 : 0;
+    }
+    void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
+    {
+        SDL_UpdateRects(surface, count, rects);
+        present_rects(surface->pixels, surface->pitch, rects, count);
+    }
+    void flip(SDL_Surface* surface) override
+    {
+        SDL_Flip(surface);
+        SDL_Rect whole = {0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(surface->h)};
+        present_rects(surface->pixels, surface->pitch, &whole, 1);
+    }
+
+private:
+    double start_ = emscripten_get_now();
+    double last_sleep_ = start_;
+};
+
+}  // namespace
+
+Platform& system_platform()
+{
+    static WebPlatform web_platform;
+    return web_platform;
+}
