@@ -1,6 +1,6 @@
 # Debian packages the game needs to build and run; sourced by the scripts.
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev zlib1g-dev)
-TEST_PACKAGES=(libgtest-dev xvfb libx11-dev libxtst-dev libbenchmark-dev)
+TEST_PACKAGES=(libgtest-dev xvfb libx11-dev libxtst-dev libbenchmark-dev libpng-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 BENCH_PACKAGES=(libbenchmark-dev valgrind python3)
 WEB_PACKAGES=(emscripten cmake make python3 dpkg-dev debian-archive-keyring ca-certificates)

@@ -14,7 +14,8 @@ void read_from(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "Read error");
 }
 
-// Keeps a warning from reaching standard error, where only the game's own messages belong.
+// libpng's own reports stay off standard error, where only the game's messages belong.
+[[noreturn]] void stop_reading(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignore_warning(png_structp, png_const_charp) {}
 
 // One palette entry with alpha 0 and every other one opaque is a colour key; anything else
@@ -135,7 +136,7 @@ SDL_Surface* png_image_load(SDL_RWops* source)
         return nullptr;
     }
     Reader r;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignore_warning);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_reading, ignore_warning);
     if (r.png)
         r.info = png_create_info_struct(r.png);
     if (!r.info) {
