@@ -309,6 +309,67 @@ TEST_F(Detonation32, BlockLandsWhereTheScaleThrowsIt)
     EXPECT_EQ(outside, 0) << "marker pixels elsewhere";
 }
 
+// The scale is 13 eighths up to frame 4, 12 from frame 5 to 24 and 11 from frame 25 on. A block
+// of its own colour, thrown by one frame on a fresh surface, lands in the box of that scale only:
+// the three boxes lie 30 pixels apart.
+TEST_F(Detonation32, EachFrameThrowsABlockByItsOwnScale)
+{
+    const struct {
+        int frame;
+        int bx, by;  // the base position of the block at x = 104, y = 240
+    } cases[] = {
+        {0, 489, 90}, {4, 489, 90}, {5, 476, 120}, {24, 476, 120}, {25, 463, 150}, {31, 463, 150},
+    };
+    const Rgb8 marker = {0, 255, 0};
+    const SDL_Rect source = {424, 240, 6, 6};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("burst frame " + std::to_string(c.frame));
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 255));
+        SDL_Rect block = source;
+        SDL_FillRect(screen, &block, SDL_MapRGB(screen->format, marker.r, marker.g, marker.b));
+        SDL_Surface* blast = make_blast_surface();
+        ASSERT_NE(blast, nullptr);
+
+        burst_frame(blast, c.frame);
+
+        SDL_FreeSurface(blast);
+        // Shaken by -4 to 4 sideways and 0 to 7 up, nine copies 3 pixels apart.
+        const int left = c.bx - 4, right = c.bx + 6 + 5 + 4, top = c.by - 7, bottom = c.by + 6 + 5;
+        int inside = 0, outside = 0;
+        for (int y = 0; y < SCREEN_H; ++y) {
+            for (int x = 0; x < SCREEN_W; ++x) {
+                bool at_source = x >= source.x && x < source.x + 6 && y >= source.y && y < source.y + 6;
+                if (at_source || !(pixel(x, y) == marker))
+                    continue;
+                bool in = x >= left && x <= right && y >= top && y <= bottom;
+                (in ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GE(inside, 9) << "copies of the block in its landing box";
+        EXPECT_EQ(outside, 0) << "marker pixels elsewhere";
+    }
+}
+
+// A frame on a plain screen throws blocks of the same colour, so only its specks change pixels, and
+// their corners stay within x 257 to 384 and y 386 to 480.
+TEST_F(Detonation32, SpecksChangeNothingOutsideTheirRegion)
+{
+    const Rgb8 plain = {0, 0, 255};
+    const int left = 257, right = 384 + 1, top = 386;
+    for (int frame = 0; frame < 32; ++frame) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, plain.r, plain.g, plain.b));
+        SDL_Surface* blast = make_blast_surface();
+        ASSERT_NE(blast, nullptr);
+        burst_frame(blast, frame);
+        SDL_FreeSurface(blast);
+        EXPECT_EQ(pixels_not(0, 0, SCREEN_W, top, plain), 0) << "above the specks, frame " << frame;
+        EXPECT_EQ(pixels_not(0, top, left, SCREEN_H - top, plain), 0) << "left of the specks, frame " << frame;
+        EXPECT_EQ(pixels_not(right + 1, top, SCREEN_W - right - 1, SCREEN_H - top, plain), 0)
+            << "right of the specks, frame " << frame;
+        EXPECT_GT(pixels_not(left, top, right + 1 - left, SCREEN_H - top, plain), 0) << "specks, frame " << frame;
+    }
+}
+
 // One burst on a screen of the given depth, so that two depths can be compared in one test.
 class BurstRun : public DetonationAt {
 public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "field_fixture.h"
 #include "harness/sdl_fixture.h"
 #include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
@@ -108,6 +109,28 @@ TEST_F(SdlFixture, BackdropPaintsColourAndPivotStackAndShowsIt)
     // Nothing above the axis.
     EXPECT_TRUE(all_pixels(0, 0, 640, 480 - tnt_h - axis_h, blue));
     EXPECT_EQ(vp->flips(), 1);
+    EXPECT_TRUE(vp->shown_equals_screen());
+}
+
+using Backdrop32 = FieldTest32;
+
+// Fuse, crate, axis: the crate hides the middle of the fuse, and the axis stands on the crate.
+TEST_F(Backdrop32, CrateCoversTheFuseAndTheAxisStandsOnTheCrate)
+{
+    const Rgb colour = {0, 64, 128};
+    Picture stack(colour);
+    stack.blit(IMG_FUSE, 272, 432);
+    stack.blit(IMG_TNT, 288, 416);
+    stack.blit(IMG_AXIS, 304, 384);
+    Picture fuse_in_front(colour);
+    fuse_in_front.blit(IMG_TNT, 288, 416);
+    fuse_in_front.blit(IMG_FUSE, 272, 432);
+    fuse_in_front.blit(IMG_AXIS, 304, 384);
+
+    draw_backdrop(colour.r, colour.g, colour.b);
+
+    EXPECT_TRUE(stack.equals_screen());
+    EXPECT_FALSE(fuse_in_front.equals_screen()) << "the fuse runs behind the crate, so the order shows";
     EXPECT_TRUE(vp->shown_equals_screen());
 }
 

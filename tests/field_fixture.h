@@ -111,6 +111,11 @@ protected:
         ASSERT_EQ(sprite_w(IMG_PANEL), 32);
         ASSERT_EQ(sprite_h(IMG_PANEL), 16);
         ASSERT_EQ(sprite_h(IMG_TNT) + sprite_h(IMG_AXIS), 96);
+        ASSERT_EQ(sprite_w(IMG_FUSE), 96);
+        ASSERT_EQ(sprite_h(IMG_FUSE), 48);
+        ASSERT_EQ(sprite_w(IMG_TNT), 64);
+        ASSERT_EQ(sprite_h(IMG_TNT), 64);
+        ASSERT_EQ(sprite_w(IMG_AXIS), 32);
         ASSERT_EQ(sprite_w(IMG_CANNON), 24);
         ASSERT_EQ(sprite_h(IMG_CANNON), 32);
         ASSERT_EQ(sprite_w(IMG_WHEEL1), 16);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "field_fixture.h"
+#include "play/detonation.h"
 #include "play/seesaw.h"
 
 namespace {
@@ -138,6 +139,42 @@ TEST_F(PlayLoop, LevelCompletesWhenNothingHangsOrFalls)
             bool stays = !all_landed && i >= c.shot && i < c.shot + c.landed;
             bool as_expected = stays ? baddies[i].active && baddies[i].landed : hanging(i);
             EXPECT_TRUE(as_expected) << "baddie " << i << (stays ? " stays on the plank" : " hangs");
+        }
+    }
+}
+
+using PlayLoop32 = FieldTest32;
+
+// Each pair of levels has its colour; it is what a level change and a burst both paint.
+TEST_F(PlayLoop32, EveryPairOfLevelsHasItsBackgroundColour)
+{
+    const struct {
+        int first_level;
+        Rgb8 colour;
+    } pairs[] = {
+        {1, {0, 0, 0}},       {3, {0, 64, 64}},   {5, {0, 64, 128}},   {7, {89, 67, 67}},   {9, {90, 100, 90}},
+        {11, {142, 11, 11}},  {13, {85, 84, 6}},  {15, {34, 33, 134}}, {17, {84, 84, 21}}, {19, {126, 22, 27}},
+    };
+    PlayState state;
+    start_game(state);
+    EXPECT_TRUE(all_pixels(0, 0, SCREEN_W, 300, pairs[0].colour)) << "game start";
+    for (const auto& p : pairs) {
+        for (int next = p.first_level; next <= p.first_level + 1; ++next) {
+            SCOPED_TRACE("level " + std::to_string(next));
+            if (next > 1) {
+                level = next - 1;
+                for (Baddie& b : baddies)
+                    b.active = 0;
+                PlayState completing;
+                completing.frame_count = 1;  // no drop below level 20
+                run_update_block(completing);
+                ASSERT_EQ(level, next);
+                EXPECT_TRUE(all_pixels(0, 0, SCREEN_W, 300, p.colour)) << "after the level change: " << pixel(10, 10);
+            }
+            vp->at_frame(vp->frame() + 1, key_down(SDLK_ESCAPE));
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, BG.r, BG.g, BG.b));
+            EXPECT_EQ(detonate(), 1);
+            EXPECT_TRUE(all_pixels(0, 0, SCREEN_W, 300, p.colour)) << "after a burst: " << pixel(10, 10);
         }
     }
 }
@@ -326,6 +363,148 @@ TEST_F(PlayLoop, TheWreckHidesTheCannonAndItReturnsInTheFrameTheWreckEnds)
     EXPECT_EQ(wreck_frames, 128);
     EXPECT_TRUE(hanging(2)) << "the falling weight is rehung as the wreck ends";
     EXPECT_EQ(lower_band(280, 80), intact) << "cannon back, debris gone";
+}
+
+TEST_F(PlayLoop, FiringTakesTheCannonsPositionBeforeThisFramesMove)
+{
+    const struct {
+        int cannon, vx, tilt;
+        int cannon_after;
+        int bullet_x, bullet_y;  // after the frame's flight of 12
+    } cases[] = {
+        {50, 7, 0, 57, 50, BASE - 32 - 12},
+        {-100, -12, 0, -112, -100, BASE - 32 - 12},
+        {290, 12, 0, 292, 290, BASE - 32 - 12},
+        // the plank under the old column (370) lies 1 pixel higher than under the new one (377)
+        {50, 7, 300, 57, 50, 373 - 32 - 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cannon " << c.cannon << " moving " << c.vx << ", tilt " << c.tilt);
+        fresh_field();
+        PlayState state;
+        start_game(state);
+        tilt = c.tilt;
+        cannon_x = c.cannon;
+        state.cannon_vx = c.vx;
+        vp->at_frame(1, key_down(SDLK_SPACE));
+
+        play_frame(state);
+
+        EXPECT_EQ(cannon_x, c.cannon_after);
+        ASSERT_TRUE(state.bullet_active);
+        EXPECT_EQ(state.bullet_x, c.bullet_x);
+        EXPECT_EQ(state.bullet_y, c.bullet_y);
+    }
+}
+
+TEST_F(PlayLoop, FireRequestInTheFrameTheCannonballLeavesTheTopIsLost)
+{
+    const struct {
+        const char* name;
+        int bullet_y;    // of the cannonball in flight
+        int fire_frame;  // of the request
+        bool active_after_1;
+        int y_after_1;
+        bool active_after_2;
+        int y_after_2;
+    } cases[] = {
+        {"request as it leaves", 12, 1, false, 0, false, 0},
+        {"request one frame before it leaves", 13, 1, true, 1, false, -11},
+        {"request in the frame after it left", 12, 2, false, 0, true, BASE - 32 - 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_field();
+        PlayState state;
+        start_game(state);
+        state.bullet_active = true;
+        state.bullet_x = 0;  // the middle column, where no weight hangs
+        state.bullet_y = c.bullet_y;
+        vp->at_frame(c.fire_frame, key_down(SDLK_SPACE));
+
+        play_frame(state);
+        EXPECT_EQ(state.bullet_active, c.active_after_1);
+        EXPECT_EQ(state.bullet_y, c.y_after_1);
+        play_frame(state);
+        EXPECT_EQ(state.bullet_active, c.active_after_2);
+        EXPECT_EQ(state.bullet_y, c.y_after_2);
+        EXPECT_TRUE(vp->shown_equals_screen());
+    }
+}
+
+TEST_F(PlayLoop, DetonationInADropFrameLeavesExactlyOneNewlyFallingWeight)
+{
+    const struct {
+        int level, frame_count;
+    } cases[] = {{1, 40}, {3, 36}, {11, 30}, {20, 41}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", frame " << c.frame_count);
+        fresh_field();
+        Blast blast;
+        level = c.level;
+        blast.state.frame_count = c.frame_count;
+        ASSERT_TRUE(plank_on_detonator());
+        vp->at_frame(1, key_down(SDLK_ESCAPE));
+
+        run_update_block(blast.state);
+
+        ASSERT_EQ(vp->frame(), 1) << "the burst ran";
+        int falling = 0;
+        for (int i = 0; i < NUM_BADDIES; ++i) {
+            const Baddie& b = baddies[i];
+            if (b.falling) {
+                ++falling;
+                EXPECT_TRUE(b.active && !b.landed) << "baddie " << i;
+                EXPECT_EQ(b.y, sprite_h(IMG_LETTERS) + c.level / 3 + 1) << "baddie " << i << " fell one step";
+            } else {
+                EXPECT_TRUE(hanging(i)) << "baddie " << i;
+            }
+        }
+        EXPECT_EQ(falling, 1);
+    }
+}
+
+// A weight is counted as up in the step that shoots or lands it, so the level that it ends goes up
+// one frame later.
+TEST_F(PlayLoop, LevelGoesUpInTheFrameAfterTheLastWeightIsShotOrLands)
+{
+    const struct {
+        const char* name;
+        bool shot;  // else it lands
+    } cases[] = {{"last weight shot", true}, {"last weight lands", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_field();
+        PlayState state;
+        start_game(state);
+        for (Baddie& b : baddies)
+            b.active = 0;
+        Baddie& last = baddies[4];  // hangs at (150, 16)
+        last.active = 1;
+        if (c.shot) {
+            state.bullet_active = true;
+            state.bullet_x = 162 - 320;
+            state.bullet_y = 40;  // meets the weight after this frame's flight
+        } else {
+            last.falling = 1;
+            last.y = BASE - 1;
+        }
+        int flips = vp->flips();
+
+        play_frame(state);
+        EXPECT_EQ(level, 1) << "not in the frame that ended the row";
+        EXPECT_EQ(vp->flips(), flips);
+        EXPECT_EQ(score, c.shot ? 1 : 0);
+        EXPECT_EQ(last.active, c.shot ? 0 : 1);
+        EXPECT_EQ(last.landed, c.shot ? 0 : 1);
+
+        play_frame(state);
+        EXPECT_EQ(level, 2) << "in the frame after";
+        EXPECT_EQ(vp->flips(), flips + 1) << "the backdrop is shown whole";
+        EXPECT_TRUE(hanging(0));
+        EXPECT_EQ(last.landed, c.shot ? 0 : 1) << "a landed weight stays on the plank";
+        EXPECT_TRUE(vp->shown_equals_screen());
+    }
 }
 
 }  // namespace
