@@ -38,6 +38,23 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/wobbleboom.in
   ${PROJECT_BINARY_DIR}/packaging/wobbleboom @ONLY)
 
 install(TARGETS wobbleboom RUNTIME DESTINATION ${WOBBLEBOOM_GAMES_LIBEXECDIR})
+# A stripped install (cpack, `cmake --install --strip`) also drops the compilers' notes in
+# .comment, as Debian's own packages do.
+if(IS_ABSOLUTE "${WOBBLEBOOM_GAMES_LIBEXECDIR}")
+  set(wb_installed_game "${WOBBLEBOOM_GAMES_LIBEXECDIR}/wobbleboom")
+else()
+  set(wb_installed_game "\${CMAKE_INSTALL_PREFIX}/${WOBBLEBOOM_GAMES_LIBEXECDIR}/wobbleboom")
+endif()
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}${wb_installed_game}\" RESULT_VARIABLE wb_result)
+      if(NOT wb_result EQUAL 0)
+        message(FATAL_ERROR \"objcopy could not drop .comment from ${wb_installed_game}\")
+      endif()
+    endif()")
+endif()
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/wobbleboom DESTINATION ${WOBBLEBOOM_GAMES_BINDIR})
 
 list(TRANSFORM WOBBLEBOOM_SPRITES PREPEND ${PROJECT_SOURCE_DIR}/data/images/
@@ -52,24 +69,40 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.wobbleboom.Wobbleboom.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/COPYING
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME wobbleboom)
 
-# Debian wants manual pages compressed; elsewhere the plain page serves as well. The page is
-# compressed while configuring, so that installing after building only the game finds it.
+# Debian wants manual pages and the changelog compressed; elsewhere the plain files serve as
+# well. They are compressed while configuring, so that installing after building only the game
+# finds them.
 find_program(WOBBLEBOOM_GZIP gzip)
-set(wb_manpage ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6)
-if(WOBBLEBOOM_GZIP)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${wb_manpage})
-  execute_process(COMMAND ${WOBBLEBOOM_GZIP} -9 -n -c ${wb_manpage}
-    OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz
-    RESULT_VARIABLE wb_gzip_result)
-  if(NOT wb_gzip_result EQUAL 0)
-    message(FATAL_ERROR "gzip could not compress ${wb_manpage}")
+function(wb_compressed source result)
+  set(${result} ${source} PARENT_SCOPE)
+  if(NOT WOBBLEBOOM_GZIP)
+    return()
   endif()
-  set(wb_manpage ${PROJECT_BINARY_DIR}/packaging/wobbleboom.6.gz)
-endif()
+  get_filename_component(wb_name ${source} NAME)
+  set(wb_target ${PROJECT_BINARY_DIR}/packaging/${wb_name}.gz)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  execute_process(COMMAND ${WOBBLEBOOM_GZIP} -9 -n -c ${source}
+    OUTPUT_FILE ${wb_target} RESULT_VARIABLE wb_gzip_result)
+  if(NOT wb_gzip_result EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${source}")
+  endif()
+  set(${result} ${wb_target} PARENT_SCOPE)
+endfunction()
+wb_compressed(${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6 wb_manpage)
 install(FILES ${wb_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The package's version is the project's; the changelog's newest entry must name it.
+set(wb_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
+file(STRINGS ${wb_changelog} wb_newest LIMIT_COUNT 1)
+if(NOT wb_newest MATCHES "^wobbleboom \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "${wb_changelog} starts with \"${wb_newest}\", not version ${PROJECT_VERSION}")
+endif()
+wb_compressed(${wb_changelog} wb_changelog)
+install(FILES ${wb_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wobbleboom)
