@@ -3,7 +3,9 @@
 // when the libraries had been loaded (this library's constructor) and at that flip to the pipe,
 // and ends the process. WOBBLEBOOM_PROBE=play: starts a game from the title screens,
 // drives the cannon right and fires every eighth frame until SIGTERM; at exit writes the number
-// of flips shown (a burst shows 32 of them).
+// of flips shown (a burst shows 32 of them). WOBBLEBOOM_PROBE=pace: plays the same way, and at
+// exit writes the monotonic clock in nanoseconds after each SDL_UpdateRects (a play frame's one
+// display call), one a line.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <time.h>
@@ -15,7 +17,7 @@
 
 namespace {
 
-enum Mode { NONE, FIRST_FRAME, PLAY };
+enum Mode { NONE, FIRST_FRAME, PLAY, PACE };
 
 Mode mode()
 {
@@ -25,6 +27,8 @@ Mode mode()
             return FIRST_FRAME;
         if (v && std::strcmp(v, "play") == 0)
             return PLAY;
+        if (v && std::strcmp(v, "pace") == 0)
+            return PACE;
         return NONE;
     }();
     return m;
@@ -55,6 +59,9 @@ long long monotonic_ns()
 
 __attribute__((constructor)) void at_load() { loaded_ns = monotonic_ns(); }
 long batches = 0;
+// About five minutes of play frames; later ones are not stamped.
+long long update_ns[20000];
+int updates = 0;
 bool delivered = false;
 
 template <typename F>
@@ -92,11 +99,16 @@ bool scripted(long batch, SDL_Event* event)
 
 __attribute__((destructor)) void at_exit()
 {
-    if (mode() != PLAY)
-        return;
     char line[64];
-    std::snprintf(line, sizeof line, "%ld\n", flips);
-    report(line);
+    if (mode() == PLAY) {
+        std::snprintf(line, sizeof line, "%ld\n", flips);
+        report(line);
+    } else if (mode() == PACE) {
+        for (int i = 0; i < updates; ++i) {
+            std::snprintf(line, sizeof line, "%lld\n", update_ns[i]);
+            report(line);
+        }
+    }
 }
 
 }  // namespace
@@ -115,10 +127,18 @@ extern "C" int SDL_Flip(SDL_Surface* surface)
     return result;
 }
 
+extern "C" void SDL_UpdateRects(SDL_Surface* surface, int count, SDL_Rect* rects)
+{
+    static auto update = real<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
+    update(surface, count, rects);
+    if (mode() == PACE && updates < static_cast<int>(sizeof update_ns / sizeof update_ns[0]))
+        update_ns[updates++] = monotonic_ns();
+}
+
 extern "C" int SDL_PollEvent(SDL_Event* event)
 {
     static auto poll = real<int (*)(SDL_Event*)>("SDL_PollEvent");
-    if (mode() == PLAY && !delivered && scripted(batches, event)) {
+    if ((mode() == PLAY || mode() == PACE) && !delivered && scripted(batches, event)) {
         delivered = true;
         return 1;
     }

@@ -2,6 +2,6 @@
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev zlib1g-dev)
 TEST_PACKAGES=(libgtest-dev xvfb libx11-dev libxtst-dev libbenchmark-dev libpng-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
-BENCH_PACKAGES=(libbenchmark-dev valgrind python3)
+BENCH_PACKAGES=(libbenchmark-dev valgrind python3 xvfb libx11-dev libxdamage-dev)
 WEB_PACKAGES=(emscripten cmake make python3 dpkg-dev debian-archive-keyring ca-certificates)
 WEB_TEST_PACKAGES=(chromium nodejs npm)

@@ -18,6 +18,7 @@ public:
     // ":N", for DISPLAY and XOpenDisplay.
     const std::string& display() const { return display_; }
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
