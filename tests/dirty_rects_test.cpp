@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "field_fixture.h"
 #include "harness/sdl_fixture.h"
+#include "play/play_loop.h"
+#include "play/play_state.h"
 #include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
 #include "shell/sprites.h"
@@ -59,6 +65,88 @@ TEST_F(SdlFixture, DirtyListHoldsAtMost512)
     }
     EXPECT_EQ(num_rects, MAX_RECTS);
     EXPECT_EQ(rects[511].x, 511);
+}
+
+SDL_Rect rect(int x, int y, int w, int h)
+{
+    return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+}
+
+std::string text(std::vector<SDL_Rect> list)
+{
+    std::sort(list.begin(), list.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    std::string out;
+    for (const SDL_Rect& r : list)
+        out += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+               std::to_string(r.h) + ";";
+    return out;
+}
+
+std::vector<SDL_Rect> merged(const std::vector<SDL_Rect>& in)
+{
+    std::vector<SDL_Rect> out(in.size());
+    out.resize(static_cast<size_t>(merge_overlapping(in.data(), static_cast<int>(in.size()), out.data())));
+    return out;
+}
+
+bool inside(const SDL_Rect& r, const SDL_Rect& box)
+{
+    return r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w && r.y + r.h <= box.y + box.h;
+}
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(MergeOverlapping, OverlappingRectanglesBecomeTheirBoundingBoxAndOthersStay)
+{
+    const struct {
+        const char* what;
+        std::vector<SDL_Rect> in;
+        std::string out;
+    } cases[] = {
+        {"nothing", {}, ""},
+        {"a sprite erased and drawn 2 pixels on", {rect(100, 50, 24, 16), rect(102, 51, 24, 16)}, "100,50 26x17;"},
+        {"side by side, touching", {rect(0, 0, 10, 10), rect(10, 0, 10, 10)}, "0,0 10x10;10,0 10x10;"},
+        {"one above the other, touching", {rect(5, 0, 10, 10), rect(5, 10, 10, 10)}, "5,0 10x10;5,10 10x10;"},
+        {"a chain in list order", {rect(0, 0, 10, 10), rect(8, 0, 10, 10), rect(16, 0, 10, 10)}, "0,0 26x10;"},
+        // The last joins the third, and their box reaches the first, passed already.
+        {"a box grown onto one passed",
+         {rect(30, 8, 5, 5), rect(600, 400, 5, 5), rect(0, 0, 10, 10), rect(5, 5, 30, 2)},
+         "0,0 35x13;600,400 5x5;"},
+        {"the same rectangle twice", {rect(3, 4, 5, 6), rect(3, 4, 5, 6)}, "3,4 5x6;"},
+        {"one inside another", {rect(0, 0, 640, 480), rect(300, 200, 8, 8)}, "0,0 640x480;"},
+        {"apart", {rect(0, 0, 4, 4), rect(600, 400, 4, 4)}, "0,0 4x4;600,400 4x4;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(merged(c.in)), c.out) << c.what;
+}
+
+// The rectangles of real play frames: every one is inside a merged box, the boxes do not overlap,
+// and there are far fewer of them.
+TEST_F(SdlFixture, MergedRectanglesOfPlayFramesCoverEveryChangeOnce)
+{
+    PlayState state;
+    start_game(state);
+    vp->at_frame(20, key_down(SDLK_RIGHT));
+    int before = 0, after = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        play_frame(state);
+        std::vector<SDL_Rect> in(rects, rects + num_rects);
+        std::vector<SDL_Rect> out = merged(in);
+        for (const SDL_Rect& r : in)
+            ASSERT_TRUE(std::any_of(out.begin(), out.end(), [&](const SDL_Rect& box) { return inside(r, box); }))
+                << "frame " << frame << ": " << text({r}) << " is in no box of " << text(out);
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j)
+                ASSERT_FALSE(overlap(out[i], out[j])) << "frame " << frame << ": " << text(out);
+        before += num_rects;
+        after += static_cast<int>(out.size());
+    }
+    EXPECT_LT(after * 2, before);
 }
 
 TEST_F(SdlFixture, EraseBeforeAnyBackdropIsBlack)
