@@ -48,16 +48,19 @@ function launchBrowser(extraArgs = []) {
   });
 }
 
-// Opens the page and waits for the game's first frame; every console message is kept.
+// Opens the page; every console message is kept, and every file the page failed to fetch.
 async function openGame(browser, url, { viewport = { width: 800, height: 600 }, emulate } = {}) {
   const page = await browser.newPage();
   const consoleLines = [];
+  const failures = [];
   page.on('console', (m) => consoleLines.push({ type: m.type(), text: m.text() }));
   page.on('pageerror', (e) => consoleLines.push({ type: 'pageerror', text: e.message }));
+  page.on('response', (r) => { if (r.status() >= 400) failures.push(`${r.status()} ${r.url()}`); });
+  page.on('requestfailed', (r) => failures.push(`${r.failure().errorText} ${r.url()}`));
   if (emulate) await page.emulate(emulate);
   else await page.setViewport(viewport);
   await page.goto(url, { waitUntil: 'load' });
-  return { page, consoleLines };
+  return { page, consoleLines, failures };
 }
 
 module.exports = { startServer, launchBrowser, openGame };

@@ -43,18 +43,20 @@ bool Picture::save_png(const std::string& path) const
     return writePng(path, canvas);
 }
 
-Sprite::Sprite(const std::string& file)
+namespace {
+
+// Every pixel of a picture file as RGBA, in rows; false when the file cannot be read.
+bool read_rgba(const std::string& path, int& w, int& h, std::vector<Uint8>& rgba)
 {
-    std::string path = std::string(WOBBLEBOOM_SOURCE_DIR) + "/data/images/" + file;
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s)
-        throw std::runtime_error("cannot load " + path);
-    w_ = s->w;
-    h_ = s->h;
-    px_.resize(static_cast<size_t>(w_ * h_));
+        return false;
+    w = s->w;
+    h = s->h;
+    rgba.resize(static_cast<size_t>(w * h) * 4);
     SDL_LockSurface(s);
-    for (int y = 0; y < h_; ++y) {
-        for (int x = 0; x < w_; ++x) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
             Uint32 v = 0;
             switch (s->format->BytesPerPixel) {
@@ -63,13 +65,50 @@ Sprite::Sprite(const std::string& file)
             case 3: v = static_cast<Uint32>(p[0] | p[1] << 8 | p[2] << 16); break;
             default: v = *reinterpret_cast<const Uint32*>(p); break;
             }
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
-            px_[static_cast<size_t>(y * w_ + x)] = {r, g, b, a};
+            Uint8* out = &rgba[static_cast<size_t>(y * w + x) * 4];
+            SDL_GetRGBA(v, s->format, &out[0], &out[1], &out[2], &out[3]);
         }
     }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
+    return true;
+}
+
+}  // namespace
+
+bool Picture::load_png(const std::string& path, int width, int height, double x, double y, double w, double h)
+{
+    int file_w = 0, file_h = 0;
+    std::vector<Uint8> rgba;
+    if (!read_rgba(path, file_w, file_h, rgba))
+        return false;
+    if (w == 0) {
+        w = file_w;
+        h = file_h;
+    }
+    if (w < width || h < height || x < 0 || y < 0 || x + w > file_w || y + h > file_h)
+        return false;
+    *this = Picture(width, height);
+    for (int j = 0; j < height; ++j) {
+        int sy = static_cast<int>(y + (j + 0.5) * h / height);
+        for (int i = 0; i < width; ++i) {
+            int sx = static_cast<int>(x + (i + 0.5) * w / width);
+            const Uint8* p = &rgba[static_cast<size_t>(sy * file_w + sx) * 4];
+            set(i, j, {p[0], p[1], p[2]});
+        }
+    }
+    return true;
+}
+
+Sprite::Sprite(const std::string& file)
+{
+    std::string path = std::string(WOBBLEBOOM_SOURCE_DIR) + "/data/images/" + file;
+    std::vector<Uint8> rgba;
+    if (!read_rgba(path, w_, h_, rgba))
+        throw std::runtime_error("cannot load " + path);
+    px_.resize(static_cast<size_t>(w_ * h_));
+    for (size_t i = 0; i < px_.size(); ++i)
+        px_[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]};
 }
 
 void Sprite::draw(Picture& onto, int x, int y) const { draw_part(onto, x, y, 0, 0, w_, h_); }

@@ -27,6 +27,12 @@ public:
     int count_not(int x, int y, int w, int h, Rgb c) const;
     // Writes the picture as an RGB PNG; false on failure.
     bool save_png(const std::string& path) const;
+    // Reads a screenshot of a width x height picture shown at any larger size, within the
+    // screenshot's rectangle at (x, y) of size w x h (the whole file when w is 0): each of our
+    // pixels is the one shown at its middle. False when the file cannot be read or the
+    // rectangle is smaller than the picture or not inside the file.
+    bool load_png(const std::string& path, int width, int height, double x = 0, double y = 0, double w = 0,
+                  double h = 0);
 
 private:
     int w_ = 0, h_ = 0;

@@ -1,0 +1,79 @@
+// Says what a screenshot of the game shows, as the X suite recognises it: reads lines of a PNG
+// screenshot's path, optionally followed by the rectangle x y w h of the file where the game is
+// shown, and answers each with one line of JSON. The game may be shown at any size of at least
+// 640x480.
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "game_look.h"
+#include "picture.h"
+
+namespace {
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+const char* screen(const Picture& shot)
+{
+    if (look::credits_shown(shot))
+        return "credits";
+    if (look::instructions_shown(shot))
+        return "instructions";
+    if (look::hall_of_fame_shown(shot))
+        return "hall_of_fame";
+    if (look::play_field_shown(shot))
+        return "play";
+    return "unknown";
+}
+
+std::string describe(const Picture& shot)
+{
+    std::ostringstream out;
+    out << "{\"screen\":" << quoted(screen(shot));
+    Rgb bg = look::background(shot);
+    out << ",\"status\":" << quoted(look::read_status(shot, bg));
+    look::Found cannon = look::find_cannon(shot, bg);
+    if (cannon)
+        out << ",\"cannon\":{\"x\":" << cannon.x << ",\"y\":" << cannon.y << "}";
+    else
+        out << ",\"cannon\":null";
+    out << ",\"burst\":" << (look::burst_shown(shot, bg) ? "true" : "false")
+        << ",\"plank_level\":" << (look::plank_level(shot, bg) ? "true" : "false")
+        << ",\"first_tile_y\":" << look::plank_tile_y(shot, 0, bg)
+        << ",\"last_tile_y\":" << look::plank_tile_y(shot, look::PLANK_TILES - 1, bg)
+        << ",\"hooks\":[";
+    for (int i = 0; i < 18; ++i)
+        out << (i ? "," : "") << (look::weight_on_hook(shot, i, bg) ? "true" : "false");
+    out << "]"
+        << ",\"pivot\":" << look::pivot_match(shot, bg) << "}";
+    return out.str();
+}
+
+}  // namespace
+
+int main()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string path;
+        double x = 0, y = 0, w = 0, h = 0;
+        words >> path >> x >> y >> w >> h;
+        Picture shot;
+        if (shot.load_png(path, 640, 480, x, y, w, h))
+            std::cout << describe(shot) << std::endl;
+        else
+            std::cout << "{\"error\":" << quoted("cannot read a picture of at least 640x480 from " + path) << "}"
+                      << std::endl;
+    }
+    return 0;
+}

@@ -1,0 +1,136 @@
+'use strict';
+// The page played in headless Chromium with real key presses and mouse events, every screen
+// recognised in real screenshots of the canvas.
+const { test } = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const { playingSuite, cannonAt, pagePoint } = require('./game_look');
+
+const LONG = { timeout: 240000 };
+const RIGHT_LIMIT_BODY_X = 600;
+const CANNON_REST = { x: 308, y: 336 };
+const weights = (s) => s.hooks.filter(Boolean).length;
+const the = playingSuite();
+
+test('the arrow keys step through credits, instructions and hall of fame both ways', LONG, async () => {
+  const game = await the.openToCredits();
+  // Each step is well inside the 300 frames after which a screen steps on by itself.
+  for (const [key, screen] of [['ArrowRight', 'instructions'], ['ArrowRight', 'hall_of_fame'],
+                               ['ArrowLeft', 'instructions'], ['ArrowLeft', 'credits'],
+                               ['ArrowLeft', 'hall_of_fame']]) {
+    await game.page.keyboard.press(key);
+    await the.eyes.waitFor(game.page, (s) => s.screen === screen, 4, `${key} to the ${screen}`);
+  }
+  await the.closeClean(game, ['Right', 'Right', 'Left', 'Left', 'Left']);
+});
+
+test('SPACE starts a game on the level 1 field', LONG, async () => {
+  const game = await the.openToCredits();
+  const field = await the.startPlaying(game);
+  assert.strictEqual(field.status, 'SCORE 00000  LEVEL  1');
+  assert.ok(field.plank_level, 'the plank lies level');
+  assert.deepStrictEqual(field.cannon, CANNON_REST);
+  assert.ok(field.pivot > 0.98, `the pivot stack matches ${field.pivot}`);
+  assert.ok(weights(field) >= 15, `${weights(field)} weights on their hooks`);
+  await the.closeClean(game, []);
+});
+
+test('holding RIGHT drives the cannon to the end, the burst goes off and the field is reset', LONG, async () => {
+  const game = await the.openToCredits();
+  await the.startPlaying(game);
+  await game.page.keyboard.down('ArrowRight');
+  await the.eyes.waitFor(game.page, cannonAt(RIGHT_LIMIT_BODY_X), 15, 'the cannon at the right end');
+  // The burst lasts 32 frames, too short for a screenshot now and then: from here on every
+  // frame is read.
+  let tilted = false;
+  await the.eyes.watchFor(game.page, (s) => {
+    tilted = tilted || (s.last_tile_y > 368 + 8 && s.first_tile_y >= 0 && s.first_tile_y < 368 - 8);
+    return s.burst;
+  }, 90, 'the burst');
+  assert.ok(tilted, 'the plank tilted to the right before the burst');
+  await game.page.keyboard.up('ArrowRight');
+  const reset = await the.eyes.waitFor(game.page, (s) => s.screen === 'play' && s.plank_level &&
+                                   s.cannon !== null && s.cannon.x === CANNON_REST.x && s.cannon.y === CANNON_REST.y,
+                                   20, 'the field reset after the burst');
+  assert.strictEqual(reset.status, 'SCORE 00000  LEVEL  1');
+  assert.ok(reset.pivot > 0.98, `the pivot stack matches ${reset.pivot}`);
+  assert.ok(weights(reset) >= 15, `${weights(reset)} weights hang on their hooks again`);
+  await the.closeClean(game, []);
+});
+
+test('at twice the size the mouse steers to the game pixel under it and a click fires', LONG, async () => {
+  const game = await the.openToCredits({ viewport: { width: 1400, height: 1100 } });
+  const size = await game.page.$eval('#screen', (c) => [c.style.width, c.style.height]);
+  assert.deepStrictEqual(size, ['1280px', '960px']);
+  const box = await (await game.page.$('#screen')).boundingBox();
+  assert.deepStrictEqual([box.width, box.height], [1280, 960]);
+  await the.startPlaying(game);
+
+  const moveTo = async (x, y) => {
+    const p = await pagePoint(game.page, x, y);
+    await game.page.mouse.move(p.x, p.y);
+  };
+  // The body's left edge is 12 pixels left of the pointer.
+  for (const x of [100, 540, 321]) {
+    await moveTo(x, 300);
+    await the.eyes.waitFor(game.page, cannonAt(x - 12), 8, `the cannon under the pointer at x ${x}`);
+  }
+  const shot = await the.shootAWeight(game, moveTo, async (x, y) => {
+    const p = await pagePoint(game.page, x, y);
+    await game.page.mouse.click(p.x, p.y);
+  });
+  assert.ok(shot.hook >= 0, 'no weight was shot');
+  assert.strictEqual(shot.scored.status, 'SCORE 00001  LEVEL  1');
+  if (process.env.WOBBLEBOOM_SCREENSHOTS === '1') {
+    const keep = path.join(__dirname, '..', '..', 'docs', 'screenshots', 'browser.png');
+    fs.mkdirSync(path.dirname(keep), { recursive: true });
+    await game.page.screenshot({ path: keep });
+  }
+  await the.closeClean(game, []);
+});
+
+test('ESC leaves a game for the credits and quits from there; the page offers to play again', LONG, async () => {
+  const game = await the.openToCredits();
+  await the.startPlaying(game);
+  await game.page.keyboard.press('Escape');
+  await the.eyes.waitFor(game.page, (s) => s.screen === 'credits', 10, 'the credits after ESC');
+  await game.page.keyboard.press('Escape');
+  await game.page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 20000 });
+  const message = await game.page.evaluate(() => ({
+    title: document.getElementById('message-title').textContent,
+    text: document.getElementById('message-text').textContent,
+    again: !document.getElementById('again').hidden,
+  }));
+  assert.deepStrictEqual(message, { title: 'Wobbleboom has quit', text: '', again: true });
+
+  await game.page.click('#again');
+  await game.page.waitForFunction(() => document.body.dataset.firstFrame &&
+                                  document.getElementById('message').hidden, { timeout: 60000 });
+  await the.eyes.waitFor(game.page, (s) => s.screen === 'credits', 30, 'the credits after Play again');
+  await game.page.close();
+});
+
+test('while the game has focus the arrow keys and SPACE do not scroll the page', LONG, async () => {
+  const game = await the.openToCredits();
+  const { page } = game;
+  await page.evaluate(() => {
+    document.body.style.overflow = 'visible';
+    document.body.style.height = '4000px';
+    document.documentElement.style.height = 'auto';
+  });
+  assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > 2 * innerHeight));
+  assert.ok(await page.evaluate(() => document.activeElement.id === 'screen'), 'the canvas has focus');
+  for (const key of ['ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'Space', 'ArrowDown', 'Space']) {
+    await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await the.eyes.waitFor(page, (s) => s.screen === 'play', 20, 'the play field');
+  assert.strictEqual(await page.evaluate(() => scrollY), 0);
+
+  // The same key scrolls the page once the game has lost focus.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => scrollY > 0, { timeout: 10000 });
+  await the.closeClean(game, ['Right', 'Left']);
+});
