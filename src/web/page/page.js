@@ -57,8 +57,10 @@
 
   function gameEnded() {
     running = false;
+    // The game's error message, without the warnings it printed on its way there.
+    const error = errorLines.findIndex((line) => line.startsWith('Error:'));
     if (framesShown === 0 && errorLines.length)
-      showMessage('Wobbleboom could not start', errorLines.join('\n'), true);
+      showMessage('Wobbleboom could not start', errorLines.slice(Math.max(error, 0)).join('\n'), true);
     else
       showMessage('Wobbleboom has quit', '', true);
   }
