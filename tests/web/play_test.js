@@ -3,7 +3,6 @@
 // recognised in real screenshots of the canvas.
 const { test } = require('node:test');
 const assert = require('node:assert');
-const fs = require('fs');
 const path = require('path');
 const { playingSuite, cannonAt, pagePoint } = require('./game_look');
 
@@ -33,6 +32,12 @@ test('SPACE starts a game on the level 1 field', LONG, async () => {
   assert.deepStrictEqual(field.cannon, CANNON_REST);
   assert.ok(field.pivot > 0.98, `the pivot stack matches ${field.pivot}`);
   assert.ok(weights(field) >= 15, `${weights(field)} weights on their hooks`);
+  // The README's picture of the page.
+  if (process.env.WOBBLEBOOM_SCREENSHOTS === '1') {
+    await game.page.mouse.move(...Object.values(await pagePoint(game.page, 420, 200)));
+    await the.eyes.waitFor(game.page, cannonAt(408), 8, 'the cannon under the pointer');
+    await game.page.screenshot({ path: path.join(__dirname, '..', '..', 'docs', 'screenshots', 'browser.png') });
+  }
   await the.closeClean(game, []);
 });
 
@@ -82,11 +87,6 @@ test('at twice the size the mouse steers to the game pixel under it and a click 
   });
   assert.ok(shot.hook >= 0, 'no weight was shot');
   assert.strictEqual(shot.scored.status, 'SCORE 00001  LEVEL  1');
-  if (process.env.WOBBLEBOOM_SCREENSHOTS === '1') {
-    const keep = path.join(__dirname, '..', '..', 'docs', 'screenshots', 'browser.png');
-    fs.mkdirSync(path.dirname(keep), { recursive: true });
-    await game.page.screenshot({ path: keep });
-  }
   await the.closeClean(game, []);
 });
 
