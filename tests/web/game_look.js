@@ -21,10 +21,15 @@ class Eyes {
     this.child = spawn(LOOK, [], { stdio: ['pipe', 'pipe', 'inherit'] });
     this.waiting = [];
     readline.createInterface({ input: this.child.stdout }).on('line', (line) => this.waiting.shift()(line));
+    this.child.on('exit', (code) => {
+      this.ended = `web_look ended with ${code}`;
+      for (const answer of this.waiting.splice(0)) answer(JSON.stringify({ error: this.ended }));
+    });
     this.count = 0;
   }
 
   read(file, crop = null) {
+    if (this.ended) return Promise.reject(new Error(this.ended));
     return new Promise((resolve, reject) => {
       this.waiting.push((line) => {
         const seen = JSON.parse(line);
