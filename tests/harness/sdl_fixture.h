@@ -4,13 +4,9 @@
 
 #include <memory>
 
+#include "harness/surface_pixel.h"
 #include "harness/virtual_platform.h"
 
-struct Rgb8 {
-    int r, g, b;
-    bool operator==(const Rgb8& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const Rgb8& o) const { return !(*this == o); }
-};
 std::ostream& operator<<(std::ostream& os, const Rgb8& c);
 
 // SDL under the dummy drivers with a 640 by 480 screen of the given depth, every sprite loaded
@@ -41,5 +37,3 @@ class SdlFixture32 : public SdlFixture {
 protected:
     SdlFixture32() : SdlFixture(32) {}
 };
-
-Rgb8 surface_pixel(SDL_Surface* surface, int x, int y);

@@ -61,12 +61,16 @@ void VirtualPlatform::update_rects(SDL_Surface*, int count, SDL_Rect* rects)
     last_update_.assign(rects, rects + count);
     for (int i = 0; i < count; ++i)
         copy_to_shadow(rects[i]);
+    if (after_show)
+        after_show();
 }
 
 void VirtualPlatform::flip(SDL_Surface*)
 {
     ++flips_;
     copy_to_shadow(SDL_Rect{0, 0, static_cast<Uint16>(screen_->w), static_cast<Uint16>(screen_->h)});
+    if (after_show)
+        after_show();
 }
 
 void VirtualPlatform::at_frame(int frame, const SDL_Event& event) { script_[frame].push_back(event); }

@@ -28,6 +28,8 @@ public:
     std::function<void(int frame)> before_batch;
     // Called at the end of every frame (when a loop sleeps out its frame).
     std::function<void()> frame_end;
+    // Called after every update_rects and flip, once the shadow holds what was shown.
+    std::function<void()> after_show;
     // Work each frame takes in virtual time, added before the loop reads the clock at its end.
     Uint32 work_ms = 0;
 
