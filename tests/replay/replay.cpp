@@ -1,0 +1,364 @@
+#include "replay/replay.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "attract/attract_loop.h"
+#include "harness/surface_pixel.h"
+#include "harness/virtual_platform.h"
+#include "play/play_loop.h"
+#include "play/play_state.h"
+#include "play/random.h"
+#include "play/seesaw.h"
+#include "replay/script.h"
+#include "shell/platform.h"
+#include "shell/sprites.h"
+#include "shell/startup.h"
+
+namespace {
+
+// FNV-1a taken a 64-bit word at a time (eight times fewer multiplications than byte by byte),
+// row by row, only the pixels, never the padding at the end of a row; a row of the 640-pixel
+// screen is a whole number of words. Each step is a bijection of the hash, so one differing word
+// always changes the result.
+std::uint64_t screen_hash(const SDL_Surface* s)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    int row_bytes = s->w * s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int i = 0; i + 8 <= row_bytes; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + i, sizeof word);
+            hash ^= word;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+bool write_ppm(SDL_Surface* s, const char* path)
+{
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", s->w, s->h);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            Rgb8 c = surface_pixel(s, x, y);
+            std::fputc(c.r, f);
+            std::fputc(c.g, f);
+            std::fputc(c.b, f);
+        }
+    }
+    return std::fclose(f) == 0;
+}
+
+// What the replay has to have gone through, in words for the report of what is missing.
+enum Sight {
+    TITLES_STEPPED_RIGHT,
+    TITLES_STEPPED_LEFT,
+    TITLES_STEPPED_BY_TIME,
+    GAME_STARTED,
+    CANNON_DRIVEN_LEFT,
+    CANNON_DRIVEN_RIGHT,
+    MOUSE_MOVED,
+    MOUSE_FIRED,
+    SPACE_FIRED,
+    WEIGHT_SHOT,
+    LEVEL_CHANGED,
+    CANNON_WRECKED,
+    WRECK_OVER,
+    BURST,
+    FIELD_RESET,
+    BACK_TO_TITLES,
+    QUIT_FROM_TITLES,
+    NUM_SIGHTS
+};
+
+const char* const sight_names[NUM_SIGHTS] = {
+    "title screens stepped with RIGHT",
+    "title screens stepped with LEFT",
+    "title screens stepped by themselves",
+    "a game started",
+    "the cannon driven with LEFT",
+    "the cannon driven with RIGHT",
+    "the cannon steered with the mouse",
+    "a mouse click firing",
+    "SPACE firing",
+    "a weight shot",
+    "a level change",
+    "a wreck",
+    "the end of a wreck",
+    "a burst",
+    "the field reset after a burst",
+    "ESC from a game back to the titles",
+    "ESC on the titles quitting",
+};
+
+class Replay {
+public:
+    Replay(const ReplayOptions& options, const InputSource& input, VirtualPlatform& vp)
+        : options_(options), input_(input), vp_(vp)
+    {
+        vp_.before_batch = [this](int frame) { before_batch(frame); };
+        vp_.after_show = [this] { after_show(); };
+        vp_.frame_end = [this] { frame_end(); };
+    }
+
+    void run()
+    {
+        int games = 0;
+        for (;;) {
+            enter(Mode::TITLES, "titles");
+            if (games > 0)
+                see(BACK_TO_TITLES);
+            int result = attract_mode();
+            if (result != 0) {
+                if (!cut_off_ && last_input_frame_ == vp_.frame() && last_key_ == SDLK_ESCAPE)
+                    see(QUIT_FROM_TITLES);
+                break;
+            }
+            ++games;
+            enter(Mode::GAME, "game");
+            see(GAME_STARTED);
+            if (play_game())
+                break;
+        }
+        mark("quit");
+    }
+
+    bool covered() const
+    {
+        bool all = !cut_off_;
+        if (cut_off_)
+            std::fprintf(stderr, "replay: the game was still running after %d frames\n", options_.max_frames);
+        for (int i = 0; i < NUM_SIGHTS; ++i) {
+            if (!seen_[i]) {
+                std::fprintf(stderr, "replay: never seen: %s\n", sight_names[i]);
+                all = false;
+            }
+        }
+        return all;
+    }
+
+    bool dumped() const { return options_.dump_show == 0 || dumped_; }
+
+private:
+    void enter(Mode mode, const char* what)
+    {
+        mode_ = mode;
+        first_show_of_mode_ = true;
+        last_level_ = 1;
+        last_score_ = 0;
+        last_wreck_timer_ = 0;
+        mark(what);
+    }
+
+    void mark(const char* what) { std::printf("mark %d %s\n", vp_.frame(), what); }
+
+    void mark(const std::string& what) { mark(what.c_str()); }
+
+    void see(Sight sight) { seen_[sight] = true; }
+
+    void before_batch(int frame)
+    {
+        std::vector<SDL_Event> events;
+        if (frame > options_.max_frames) {
+            cut_off_ = true;
+            events.push_back(quit_event());
+        } else {
+            input_(frame, mode_, events);
+        }
+        for (const SDL_Event& e : events) {
+            vp_.at_frame(frame, e);
+            last_input_frame_ = frame;
+            note_input(e);
+        }
+    }
+
+    void note_input(const SDL_Event& e)
+    {
+        if (e.type == SDL_KEYDOWN)
+            last_key_ = e.key.keysym.sym;
+        if (mode_ == Mode::TITLES) {
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RIGHT)
+                see(TITLES_STEPPED_RIGHT);
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_LEFT)
+                see(TITLES_STEPPED_LEFT);
+            return;
+        }
+        if (e.type == SDL_MOUSEMOTION)
+            mouse_target_ = e.motion.x - SCREEN_W / 2;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            fire_ = MOUSE_FIRED;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_SPACE)
+            fire_ = SPACE_FIRED;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_LEFT)
+            held_ = SDLK_LEFT;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RIGHT)
+            held_ = SDLK_RIGHT;
+        if (e.type == SDL_KEYUP && e.key.keysym.sym == held_)
+            held_ = SDLK_UNKNOWN;
+    }
+
+    void after_show()
+    {
+        int show = ++shows_;
+        int frame = vp_.frame();
+        SDL_Surface* s = screen;
+        if (SDL_MUSTLOCK(s))
+            SDL_LockSurface(s);
+        if (options_.hashes)
+            std::printf("show %d frame %d %016llx\n", show, frame, static_cast<unsigned long long>(screen_hash(s)));
+        if (show == options_.dump_show && options_.dump_path)
+            dumped_ = write_ppm(s, options_.dump_path);
+        if (SDL_MUSTLOCK(s))
+            SDL_UnlockSurface(s);
+        // The first show of the titles is the credits they open with; later ones are steps.
+        if (mode_ == Mode::TITLES && !first_show_of_mode_ && last_input_frame_ != frame)
+            see(TITLES_STEPPED_BY_TIME);
+        first_show_of_mode_ = false;
+        shown_this_frame_ = true;
+    }
+
+    // The state of the field after each frame, the burst's frames included.
+    void frame_end()
+    {
+        bool shown = shown_this_frame_;
+        shown_this_frame_ = false;
+        if (mode_ != Mode::GAME)
+            return;
+        if (shown && plank_on_detonator() && !bursting_) {
+            bursting_ = true;
+            see(BURST);
+            mark("burst");
+        } else if (bursting_ && !plank_on_detonator()) {
+            bursting_ = false;
+            if (tilt == 0 && cannon_x == 0) {
+                see(FIELD_RESET);
+                mark("field reset");
+            }
+        }
+        if (bursting_)
+            return;
+        if (cannon_x != last_cannon_x_) {
+            // Keys win over the mouse; a cannon rolling on after the key is let go counts for none.
+            if (held_ == SDLK_LEFT && cannon_x < last_cannon_x_)
+                see(CANNON_DRIVEN_LEFT);
+            else if (held_ == SDLK_RIGHT && cannon_x > last_cannon_x_)
+                see(CANNON_DRIVEN_RIGHT);
+            else if (held_ == SDLK_UNKNOWN && cannon_x == mouse_target_)
+                see(MOUSE_MOVED);
+            last_cannon_x_ = cannon_x;
+        }
+        if (score > last_score_) {
+            see(WEIGHT_SHOT);
+            if (fire_ != NUM_SIGHTS)
+                see(fire_);
+            fire_ = NUM_SIGHTS;
+            mark("weight shot, score " + std::to_string(score));
+        }
+        last_score_ = score;
+        if (level != last_level_) {
+            see(LEVEL_CHANGED);
+            mark("level " + std::to_string(level));
+            last_level_ = level;
+        }
+        if (wreck_timer != 0 && last_wreck_timer_ == 0) {
+            see(CANNON_WRECKED);
+            mark("wreck");
+        } else if (wreck_timer == 0 && last_wreck_timer_ != 0) {
+            see(WRECK_OVER);
+            mark("wreck over");
+        }
+        last_wreck_timer_ = wreck_timer;
+    }
+
+    const ReplayOptions& options_;
+    const InputSource& input_;
+    VirtualPlatform& vp_;
+    Mode mode_ = Mode::TITLES;
+    bool seen_[NUM_SIGHTS] = {};
+    bool cut_off_ = false;
+    bool dumped_ = false;
+    int shows_ = 0;
+    bool first_show_of_mode_ = true;
+    bool shown_this_frame_ = false;
+    int last_input_frame_ = 0;
+    SDLKey last_key_ = SDLK_UNKNOWN;
+    SDLKey held_ = SDLK_UNKNOWN;
+    Sight fire_ = NUM_SIGHTS;  // the way of the last firing since a weight was last shot
+    int mouse_target_ = 0;
+    bool bursting_ = false;
+    int last_cannon_x_ = 0;
+    int last_level_ = 1;
+    int last_score_ = 0;
+    int last_wreck_timer_ = 0;
+};
+
+// The game's own setup, then the screen at another depth when asked: sprites are converted to
+// the screen's format, so they are loaded again.
+bool set_up(int bits)
+{
+    if (!setup())
+        return false;
+    if (bits == 0 || screen->format->BitsPerPixel == bits)
+        return true;
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, bits, SDL_ANYFORMAT);
+    if (!screen || screen->format->BitsPerPixel != bits) {
+        std::fprintf(stderr, "replay: no %d-bit screen: %s\n", bits, SDL_GetError());
+        return false;
+    }
+    free_sprites();
+    return load_sprites();
+}
+
+}  // namespace
+
+int run_replay(const ReplayOptions& options, const InputSource& input)
+{
+    // The dummy drivers, the default hall of fame (nothing read, nothing written) and the
+    // game's random source from its start.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("HOME");
+    random_seed(0);
+    if (!set_up(options.bits)) {
+        shutdown();
+        return 1;
+    }
+    bool covered, dumped;
+    {
+        VirtualPlatform vp(screen);
+        set_platform(&vp);
+        Replay replay(options, input, vp);
+        replay.run();
+        set_platform(nullptr);
+        covered = replay.covered();
+        dumped = replay.dumped();
+    }
+    shutdown();
+    std::fflush(stdout);
+    if (!dumped)
+        std::fprintf(stderr, "replay: show %d was not written to %s\n", options.dump_show, options.dump_path);
+    return covered && dumped ? 0 : 1;
+}
+
+SDL_Event script_event(const ScriptEvent& step)
+{
+    switch (step.action) {
+    case PRESS:
+        return key_down(static_cast<SDLKey>(step.a));
+    case RELEASE:
+        return key_up(static_cast<SDLKey>(step.a));
+    case MOVE:
+        return mouse_motion(step.a, step.b);
+    case CLICK:
+        break;
+    }
+    return mouse_button(step.a, step.b);
+}

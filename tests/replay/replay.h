@@ -1,0 +1,30 @@
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <vector>
+
+// One whole run of the game in virtual time: setup, the title screens and games one after
+// another, shutdown. The input comes by frame (frame n is the n-th time a loop empties the
+// event queue). After everything that reaches the display it prints
+//   show <n> frame <f> <64-bit hash of the screen's pixels>
+// and, as they happen, marks of what the game went through:
+//   mark <f> <what>
+// The game's own trace lines ("Right", "Left") come in between, as the player's terminal shows them.
+
+enum class Mode { TITLES, GAME };
+
+// Input for frame `frame`, delivered in the order given.
+using InputSource = std::function<void(int frame, Mode mode, std::vector<SDL_Event>& events)>;
+
+struct ReplayOptions {
+    int bits = 0;  // the screen's depth; 0 keeps the screen the game's own setup opens
+    bool hashes = true;
+    int dump_show = 0;  // the show whose pixels are written to dump_path as a PPM picture
+    const char* dump_path = nullptr;
+    int max_frames = 100000;  // a run that has not quit by then is cut off and fails
+};
+
+// 0 when the game started, ran and quit, and every part of the game the replay is meant to
+// cover was seen; otherwise 1, with what was missing on standard error.
+int run_replay(const ReplayOptions& options, const InputSource& input);

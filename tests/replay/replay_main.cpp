@@ -1,0 +1,45 @@
+// The scripted game in virtual time: replay [--bits 16|32] [--dump SHOW FILE.ppm]
+// Without --bits the screen is the one the game's own setup opens.
+// Prints a hash of the screen after everything shown and marks of what happened; exits 0 when
+// the game went through everything the script is meant to cover.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "replay/replay.h"
+#include "replay/script.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: replay [--bits 16|32] [--dump SHOW FILE.ppm]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ReplayOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bits") == 0 && i + 1 < argc) {
+            options.bits = std::atoi(argv[++i]);
+            if (options.bits != 16 && options.bits != 32)
+                return usage();
+        } else if (std::strcmp(argv[i], "--dump") == 0 && i + 2 < argc) {
+            options.dump_show = std::atoi(argv[++i]);
+            options.dump_path = argv[++i];
+            if (options.dump_show < 1)
+                return usage();
+        } else {
+            return usage();
+        }
+    }
+    int next = 0;
+    InputSource input = [&next](int frame, Mode, std::vector<SDL_Event>& events) {
+        for (; next < game_script_length && game_script[next].frame <= frame; ++next)
+            events.push_back(script_event(game_script[next]));
+    };
+    return run_replay(options, input);
+}
