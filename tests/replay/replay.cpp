@@ -20,20 +20,32 @@
 
 namespace {
 
+// The bits of a 64-bit word of pixels that hold colour. The byte a 32-bit screen leaves unused
+// is not part of the picture, and SDL implementations leave different things in it.
+std::uint64_t colour_bits(const SDL_PixelFormat* f)
+{
+    std::uint64_t pixel = f->Rmask | f->Gmask | f->Bmask;
+    std::uint64_t word = 0;
+    for (int shift = 0; shift < 64; shift += f->BitsPerPixel)
+        word |= pixel << shift;
+    return word;
+}
+
 // FNV-1a taken a 64-bit word at a time (eight times fewer multiplications than byte by byte),
 // row by row, only the pixels, never the padding at the end of a row; a row of the 640-pixel
-// screen is a whole number of words. Each step is a bijection of the hash, so one differing word
-// always changes the result.
+// screen of 16 or 32 bits is a whole number of words. Each step is a bijection of the hash, so
+// one word of differing colour always changes the result.
 std::uint64_t screen_hash(const SDL_Surface* s)
 {
     std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t colour = colour_bits(s->format);
     int row_bytes = s->w * s->format->BytesPerPixel;
     for (int y = 0; y < s->h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
         for (int i = 0; i + 8 <= row_bytes; i += 8) {
             std::uint64_t word;
             std::memcpy(&word, row + i, sizeof word);
-            hash ^= word;
+            hash ^= word & colour;
             hash *= 1099511628211ull;
         }
     }
@@ -145,7 +157,7 @@ public:
         return all;
     }
 
-    bool dumped() const { return options_.dump_show == 0 || dumped_; }
+    bool dumped() const { return dumped_ == static_cast<int>(options_.dump_shows.size()); }
 
 private:
     void enter(Mode mode, const char* what)
@@ -209,34 +221,39 @@ private:
     {
         int show = ++shows_;
         int frame = vp_.frame();
+        // The plank only lies on its detonator while the burst runs, until the field is reset.
+        bool flip = vp_.flips() != flips_;
+        flips_ = vp_.flips();
+        bool burst = mode_ == Mode::GAME && flip && plank_on_detonator();
+        if (burst && !bursting_) {
+            bursting_ = true;
+            see(BURST);
+            mark("burst");
+        }
         SDL_Surface* s = screen;
         if (SDL_MUSTLOCK(s))
             SDL_LockSurface(s);
         if (options_.hashes)
-            std::printf("show %d frame %d %016llx\n", show, frame, static_cast<unsigned long long>(screen_hash(s)));
-        if (show == options_.dump_show && options_.dump_path)
-            dumped_ = write_ppm(s, options_.dump_path);
+            std::printf("show %d frame %d %016llx%s\n", show, frame, static_cast<unsigned long long>(screen_hash(s)),
+                        burst ? " burst" : "");
+        if (options_.dump_shows.count(show) != 0) {
+            std::string path = std::string(options_.dump_dir) + "/show-" + std::to_string(show) + ".ppm";
+            dumped_ += write_ppm(s, path.c_str());
+        }
         if (SDL_MUSTLOCK(s))
             SDL_UnlockSurface(s);
         // The first show of the titles is the credits they open with; later ones are steps.
         if (mode_ == Mode::TITLES && !first_show_of_mode_ && last_input_frame_ != frame)
             see(TITLES_STEPPED_BY_TIME);
         first_show_of_mode_ = false;
-        shown_this_frame_ = true;
     }
 
     // The state of the field after each frame, the burst's frames included.
     void frame_end()
     {
-        bool shown = shown_this_frame_;
-        shown_this_frame_ = false;
         if (mode_ != Mode::GAME)
             return;
-        if (shown && plank_on_detonator() && !bursting_) {
-            bursting_ = true;
-            see(BURST);
-            mark("burst");
-        } else if (bursting_ && !plank_on_detonator()) {
+        if (bursting_ && !plank_on_detonator()) {
             bursting_ = false;
             if (tilt == 0 && cannon_x == 0) {
                 see(FIELD_RESET);
@@ -284,10 +301,10 @@ private:
     Mode mode_ = Mode::TITLES;
     bool seen_[NUM_SIGHTS] = {};
     bool cut_off_ = false;
-    bool dumped_ = false;
+    int dumped_ = 0;
     int shows_ = 0;
+    int flips_ = 0;
     bool first_show_of_mode_ = true;
-    bool shown_this_frame_ = false;
     int last_input_frame_ = 0;
     SDLKey last_key_ = SDLK_UNKNOWN;
     SDLKey held_ = SDLK_UNKNOWN;
@@ -327,6 +344,8 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("HOME");
     random_seed(0);
+    const SDL_version* sdl = SDL_Linked_Version();
+    std::printf("sdl %d.%d.%d\n", sdl->major, sdl->minor, sdl->patch);
     if (!set_up(options.bits)) {
         shutdown();
         return 1;
@@ -344,7 +363,7 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
     shutdown();
     std::fflush(stdout);
     if (!dumped)
-        std::fprintf(stderr, "replay: show %d was not written to %s\n", options.dump_show, options.dump_path);
+        std::fprintf(stderr, "replay: not every picture asked for was written to %s\n", options.dump_dir);
     return covered && dumped ? 0 : 1;
 }
 

@@ -2,13 +2,16 @@
 #include <SDL.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 // One whole run of the game in virtual time: setup, the title screens and games one after
 // another, shutdown. The input comes by frame (frame n is the n-th time a loop empties the
-// event queue). After everything that reaches the display it prints
-//   show <n> frame <f> <64-bit hash of the screen's pixels>
-// and, as they happen, marks of what the game went through:
+// event queue). It first names the SDL it runs on,
+//   sdl <major>.<minor>.<patch>
+// then, after everything that reaches the display, prints
+//   show <n> frame <f> <64-bit hash of the screen's colours>[ burst]
+// ("burst" for the pictures of the burst) and, as they happen, marks of what the game went through:
 //   mark <f> <what>
 // The game's own trace lines ("Right", "Left") come in between, as the player's terminal shows them.
 
@@ -20,8 +23,8 @@ using InputSource = std::function<void(int frame, Mode mode, std::vector<SDL_Eve
 struct ReplayOptions {
     int bits = 0;  // the screen's depth; 0 keeps the screen the game's own setup opens
     bool hashes = true;
-    int dump_show = 0;  // the show whose pixels are written to dump_path as a PPM picture
-    const char* dump_path = nullptr;
+    std::set<int> dump_shows;  // shows whose pictures are written to dump_dir as show-<n>.ppm
+    const char* dump_dir = nullptr;
     int max_frames = 100000;  // a run that has not quit by then is cut off and fails
 };
 

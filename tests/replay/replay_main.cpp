@@ -1,4 +1,4 @@
-// The scripted game in virtual time: replay [--bits 16|32] [--dump SHOW FILE.ppm]
+// The scripted game in virtual time: replay [--bits 16|32] [--dump SHOW,SHOW,... FOLDER]
 // Without --bits the screen is the one the game's own setup opens.
 // Prints a hash of the screen after everything shown and marks of what happened; exits 0 when
 // the game went through everything the script is meant to cover.
@@ -13,7 +13,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: replay [--bits 16|32] [--dump SHOW FILE.ppm]\n");
+    std::fprintf(stderr, "usage: replay [--bits 16|32] [--dump SHOW,SHOW,... FOLDER]\n");
     return 2;
 }
 
@@ -28,10 +28,21 @@ int main(int argc, char** argv)
             if (options.bits != 16 && options.bits != 32)
                 return usage();
         } else if (std::strcmp(argv[i], "--dump") == 0 && i + 2 < argc) {
-            options.dump_show = std::atoi(argv[++i]);
-            options.dump_path = argv[++i];
-            if (options.dump_show < 1)
-                return usage();
+            // The pictures of the listed shows, as show-<n>.ppm in the folder.
+            const char* p = argv[++i];
+            for (;;) {
+                char* end;
+                long show = std::strtol(p, &end, 10);
+                if (end == p || show < 1)
+                    return usage();
+                options.dump_shows.insert(static_cast<int>(show));
+                if (*end == '\0')
+                    break;
+                if (*end != ',')
+                    return usage();
+                p = end + 1;
+            }
+            options.dump_dir = argv[++i];
         } else {
             return usage();
         }
