@@ -9,7 +9,7 @@
   const frameWords = new Uint32Array(frame.data.buffer);
   const errorLines = [];
   let framesShown = 0;
-  let running = true;
+  let running = false;
 
   function showMessage(title, text, offerRestart) {
     document.getElementById('message-title').textContent = title;
@@ -68,7 +68,7 @@
   // Straight calls into the game: ccall would take a call made while the game sleeps for an
   // asynchronous one and steal the promise of main.
   function call(name, ...args) {
-    if (running && Module.calledRun) Module['_' + name](...args);
+    if (running) Module['_' + name](...args);
   }
   function gamePoint(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
@@ -83,7 +83,7 @@
   const held = new Set();
   function key(code, down, alt) {
     if (down) held.add(code); else held.delete(code);
-    if (!running || !Module.calledRun) return;
+    if (!running) return;
     const buffer = Module._web_key_code();
     const length = Math.min(code.length, 31);
     for (let i = 0; i < length; ++i) Module.HEAPU8[buffer + i] = code.charCodeAt(i) & 0x7f;
@@ -157,6 +157,7 @@
     // way to the browser, and only an async call hears of it.
     noInitialRun: true,
     onRuntimeInitialized: () => {
+      running = true;
       Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(gameEnded);
     },
     preRun: [() => {
