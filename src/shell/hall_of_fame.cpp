@@ -155,7 +155,8 @@ void write_in_place(int fd, const char* text, int length)
     rlimit size_limit;
     if (getrlimit(RLIMIT_FSIZE, &size_limit) == 0 && size_limit.rlim_cur < static_cast<rlim_t>(length))
         return;
-    if (fallocate(fd, 0, 0, length) != 0 && errno != EOPNOTSUPP)
+    int reserved = posix_fallocate(fd, 0, length);
+    if (reserved != 0 && reserved != EOPNOTSUPP)
         return;
     if (write_all(fd, text, length) && ftruncate(fd, length) == 0)
         fsync(fd);
