@@ -12,14 +12,16 @@ const TYPES = {
   '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
 };
 
-// Serves `root` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for;
+// Serves the folder `site` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for;
 // `served` counts what went out, raw and gzipped, per path.
-function startServer(root, { hidden = [] } = {}) {
+function startServer(site, { hidden = [] } = {}) {
+  // A relative folder would fail the check below that keeps requests inside it.
+  const root = path.resolve(site);
   const served = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(root, name);
-    if (!file.startsWith(path.resolve(root)) || hidden.includes(name) || !fs.existsSync(file) ||
+    if (!file.startsWith(root + path.sep) || hidden.includes(name) || !fs.existsSync(file) ||
         fs.statSync(file).isDirectory()) {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found');
