@@ -14,11 +14,27 @@ EM_JS(void, present_rects, (const void* pixels, int pitch, const SDL_Rect* rects
 // 16 ms never sleeps, so after this long without a sleep the game gives way anyway.
 constexpr double LONGEST_WITHOUT_SLEEP_MS = 100.0;
 
+// The work of the last frames, from a sleep's return to the next sleep, with what each showed;
+// the page benchmark reads it (web_frame_log).
+struct FrameLog {
+    static constexpr int SIZE = 256;
+    Uint32 count = 0;
+    struct Frame {
+        double work_ms;
+        Sint32 flips;
+        Sint32 updates;
+    } frames[SIZE] = {};
+};
+FrameLog frame_log;
+
 class WebPlatform final : public Platform {
 public:
     Uint32 ticks() override { return static_cast<Uint32>(emscripten_get_now() - start_); }
     void delay(Uint32 ms) override
     {
+        FrameLog::Frame& frame = frame_log.frames[frame_log.count++ % FrameLog::SIZE];
+        frame = {emscripten_get_now() - last_sleep_, flips_, updates_};
+        flips_ = updates_ = 0;
         emscripten_sleep(ms);
         last_sleep_ = emscripten_get_now();
     }
@@ -31,11 +47,13 @@ public:
     void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
     {
         SDL_UpdateRects(surface, count, rects);
+        ++updates_;
         present_rects(surface->pixels, surface->pitch, rects, count);
     }
     void flip(SDL_Surface* surface) override
     {
         SDL_Flip(surface);
+        ++flips_;
         SDL_Rect whole = {0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(surface->h)};
         present_rects(surface->pixels, surface->pitch, &whole, 1);
     }
@@ -43,9 +61,13 @@ public:
 private:
     double start_ = emscripten_get_now();
     double last_sleep_ = start_;
+    Sint32 flips_ = 0;
+    Sint32 updates_ = 0;
 };
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const FrameLog* web_frame_log() { return &frame_log; }
 
 Platform& system_platform()
 {

@@ -12,9 +12,9 @@ const TYPES = {
   '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
 };
 
-// Serves the folder `site` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for;
-// `served` counts what went out, raw and gzipped, per path.
-function startServer(site, { hidden = [] } = {}) {
+// Serves the folder `site` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for,
+// `headers` go with every file; `served` counts what went out, raw and gzipped, per path.
+function startServer(site, { hidden = [], headers = {} } = {}) {
   // A relative folder would fail the check below that keeps requests inside it.
   const root = path.resolve(site);
   const served = [];
@@ -30,7 +30,7 @@ function startServer(site, { hidden = [] } = {}) {
     const body = fs.readFileSync(file);
     served.push({ name, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
     response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-store' });
+                              'Cache-Control': 'no-store', ...headers });
     response.end(body);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({

@@ -7,6 +7,8 @@
   const context = canvas.getContext('2d');
   const frame = context.createImageData(WIDTH, HEIGHT);
   const frameWords = new Uint32Array(frame.data.buffer);
+  let heapWords = new Uint32Array(0);
+  let heapHalves = new Uint16Array(0);
   const errorLines = [];
   let framesShown = 0;
   let running = false;
@@ -166,19 +168,23 @@
     }],
     print: (text) => console.log(text),
     printErr: (text) => { errorLines.push(text); console.log(text); },
-    // Rectangles of the 32-bit XRGB screen into the canvas, as RGBA.
+    // Rectangles of the 32-bit XRGB screen into the canvas, as RGBA: one view of the heap and
+    // of the picture, word by word, and one putImageData a rectangle.
     presentRects: (pixels, pitch, rects, count) => {
       const heap = Module.HEAPU8.buffer;
+      if (heapWords.buffer !== heap) {
+        heapWords = new Uint32Array(heap);
+        heapHalves = new Uint16Array(heap);
+      }
       for (let i = 0; i < count; ++i) {
-        const r = new Int16Array(heap, rects + 8 * i, 2);
-        const size = new Uint16Array(heap, rects + 8 * i + 4, 2);
-        const x = r[0], y = r[1], w = size[0], h = size[1];
+        const at = (rects >> 1) + 4 * i;
+        const x = heapHalves[at] << 16 >> 16, y = heapHalves[at + 1] << 16 >> 16;
+        const w = heapHalves[at + 2], h = heapHalves[at + 3];
         for (let row = y; row < y + h; ++row) {
-          const source = new Uint32Array(heap, pixels + row * pitch + x * 4, w);
-          let at = row * WIDTH + x;
-          for (let col = 0; col < w; ++col, ++at) {
-            const p = source[col];
-            frameWords[at] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
+          let source = ((pixels + row * pitch) >> 2) + x;
+          for (let to = row * WIDTH + x, end = to + w; to < end; ++to) {
+            const p = heapWords[source++];
+            frameWords[to] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
           }
         }
         if (w > 0 && h > 0) context.putImageData(frame, 0, 0, x, y, w, h);
