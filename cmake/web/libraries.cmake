@@ -39,6 +39,8 @@ target_link_libraries(web_png PUBLIC web_zlib)
 # SDL's public headers, with the browser's configuration in place of the generic one.
 set(sdl_include "${CMAKE_CURRENT_BINARY_DIR}/web-sdl/include")
 file(GLOB sdl_headers "${SDL_DIR}/include/*.h")
+# Copying SDL's generic SDL_config.h over ours would date it anew at every configure and rebuild all.
+list(FILTER sdl_headers EXCLUDE REGEX "/SDL_config\\.h$")
 file(COPY ${sdl_headers} DESTINATION "${sdl_include}")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/SDL_config.h" "${sdl_include}/SDL_config.h" COPYONLY)
 # The browser shows the game as a 24-bit desktop would: a 32-bit display, which SDL_ANYFORMAT

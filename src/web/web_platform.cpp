@@ -1,14 +1,36 @@
 #include <emscripten.h>
 
 #include "shell/platform.h"
+#include "shell/startup.h"
 #include "web/web_input.h"
 
 namespace {
 
-// Copies the rectangles of a 32-bit screen into the page's canvas (page.js owns the canvas).
-EM_JS(void, present_rects, (const void* pixels, int pitch, const SDL_Rect* rects, int count), {
-    Module.presentRects(pixels, pitch, rects, count);
+// Shows the rectangles of the picture, RGBA bytes, in the page's canvas (page.js owns it).
+EM_JS(void, present_rects, (const void* picture, const SDL_Rect* rects, int count), {
+    Module.presentRects(picture, rects, count);
 });
+
+// The screen's rectangles as the canvas takes them: the 32-bit screen's XRGB words in RGBA
+// byte order, converted here rather than pixel by pixel in JavaScript.
+Uint32 picture[SCREEN_W * SCREEN_H];
+
+void present(SDL_Surface* surface, const SDL_Rect* rects, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect& r = rects[i];
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                                 y * surface->pitch) + r.x;
+            Uint32* to = picture + y * SCREEN_W + r.x;
+            for (int x = 0; x < r.w; ++x) {
+                Uint32 p = from[x];
+                to[x] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+            }
+        }
+    }
+    present_rects(picture, rects, count);
+}
 
 // The browser paints and delivers input only while the game sleeps; a frame that overruns its
 // 16 ms never sleeps, so after this long without a sleep the game gives way anyway.
@@ -48,14 +70,14 @@ public:
     {
         SDL_UpdateRects(surface, count, rects);
         ++updates_;
-        present_rects(surface->pixels, surface->pitch, rects, count);
+        present(surface, rects, count);
     }
     void flip(SDL_Surface* surface) override
     {
         SDL_Flip(surface);
         ++flips_;
         SDL_Rect whole = {0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(surface->h)};
-        present_rects(surface->pixels, surface->pitch, &whole, 1);
+        present(surface, &whole, 1);
     }
 
 private:

@@ -5,10 +5,7 @@
   const WIDTH = 640, HEIGHT = 480;
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
-  const frame = context.createImageData(WIDTH, HEIGHT);
-  const frameWords = new Uint32Array(frame.data.buffer);
-  let heapWords = new Uint32Array(0);
-  let heapHalves = new Uint16Array(0);
+  let frame = null;
   const errorLines = [];
   let framesShown = 0;
   let running = false;
@@ -168,25 +165,15 @@
     }],
     print: (text) => console.log(text),
     printErr: (text) => { errorLines.push(text); console.log(text); },
-    // Rectangles of the 32-bit XRGB screen into the canvas, as RGBA: one view of the heap and
-    // of the picture, word by word, and one putImageData a rectangle.
-    presentRects: (pixels, pitch, rects, count) => {
+    // Rectangles of the game's picture (RGBA, converted by the game) into the canvas.
+    presentRects: (picture, rects, count) => {
       const heap = Module.HEAPU8.buffer;
-      if (heapWords.buffer !== heap) {
-        heapWords = new Uint32Array(heap);
-        heapHalves = new Uint16Array(heap);
-      }
+      if (!frame || frame.data.buffer !== heap)
+        frame = new ImageData(new Uint8ClampedArray(heap, picture, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
+      const halves = new Uint16Array(heap, rects, 4 * count);
       for (let i = 0; i < count; ++i) {
-        const at = (rects >> 1) + 4 * i;
-        const x = heapHalves[at] << 16 >> 16, y = heapHalves[at + 1] << 16 >> 16;
-        const w = heapHalves[at + 2], h = heapHalves[at + 3];
-        for (let row = y; row < y + h; ++row) {
-          let source = ((pixels + row * pitch) >> 2) + x;
-          for (let to = row * WIDTH + x, end = to + w; to < end; ++to) {
-            const p = heapWords[source++];
-            frameWords[to] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
-          }
-        }
+        const x = halves[4 * i] << 16 >> 16, y = halves[4 * i + 1] << 16 >> 16;
+        const w = halves[4 * i + 2], h = halves[4 * i + 3];
         if (w > 0 && h > 0) context.putImageData(frame, 0, 0, x, y, w, h);
       }
       ++framesShown;
