@@ -1,5 +1,6 @@
 #include <emscripten.h>
 
+#include "screen/dirty_rects.h"
 #include "shell/platform.h"
 #include "shell/startup.h"
 #include "web/web_input.h"
@@ -70,7 +71,12 @@ public:
     {
         SDL_UpdateRects(surface, count, rects);
         ++updates_;
-        present(surface, rects, count);
+        // An element's erased and drawn rectangles mostly overlap: the canvas takes those
+        // pixels once, as one box.
+        if (count <= MAX_RECTS)
+            present(surface, merged_, merge_overlapping(rects, count, merged_));
+        else
+            present(surface, rects, count);
     }
     void flip(SDL_Surface* surface) override
     {
@@ -85,6 +91,7 @@ private:
     double last_sleep_ = start_;
     Sint32 flips_ = 0;
     Sint32 updates_ = 0;
+    SDL_Rect merged_[MAX_RECTS];
 };
 
 }  // namespace

@@ -46,18 +46,20 @@ test('holding RIGHT drives the cannon to the end, the burst goes off and the fie
   await the.startPlaying(game);
   await game.page.keyboard.down('ArrowRight');
   await the.eyes.waitFor(game.page, cannonAt(RIGHT_LIMIT_BODY_X), 15, 'the cannon at the right end');
-  // The burst lasts 32 frames, too short for a screenshot now and then: from here on every
-  // frame is read.
-  let tilted = false;
-  await the.eyes.watchFor(game.page, (s) => {
-    tilted = tilted || (s.last_tile_y > 368 + 8 && s.first_tile_y >= 0 && s.first_tile_y < 368 - 8);
-    return s.burst;
-  }, 90, 'the burst');
-  assert.ok(tilted, 'the plank tilted to the right before the burst');
+  // At the end of the plank the cannon stays without the key, and its weight alone sinks the
+  // plank onto the detonator; so no key is held when the field comes back.
   await game.page.keyboard.up('ArrowRight');
-  const reset = await the.eyes.waitFor(game.page, (s) => s.screen === 'play' && s.plank_level &&
-                                   s.cannon !== null && s.cannon.x === CANNON_REST.x && s.cannon.y === CANNON_REST.y,
-                                   20, 'the field reset after the burst');
+  // The burst lasts 32 frames and the reset field changes as soon as weights drop, both too
+  // short for a screenshot now and then: every frame is read, in order.
+  let tilted = false;
+  let burst = false;
+  const reset = await the.eyes.watchFor(game.page, (s) => {
+    tilted = tilted || (s.last_tile_y > 368 + 8 && s.first_tile_y >= 0 && s.first_tile_y < 368 - 8);
+    burst = burst || s.burst;
+    return burst && s.screen === 'play' && s.plank_level && s.cannon !== null &&
+           s.cannon.x === CANNON_REST.x && s.cannon.y === CANNON_REST.y;
+  }, 90, 'the burst and the field reset after it');
+  assert.ok(tilted, 'the plank tilted to the right before the burst');
   assert.strictEqual(reset.status, 'SCORE 00000  LEVEL  1');
   assert.ok(reset.pivot > 0.98, `the pivot stack matches ${reset.pivot}`);
   assert.ok(weights(reset) >= 15, `${weights(reset)} weights hang on their hooks again`);
