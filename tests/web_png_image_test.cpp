@@ -189,13 +189,14 @@ TEST_F(WebPngImageTest, RefusesWhatIsNotAWholePng)
         int length;
         const char* message;
     } cases[] = {
-        {"empty", 0, "Unsupported image format"},
+        {"half_a_signature", 4, "Unsupported image format"},
         {"signature_only", 8, "Error reading the PNG file."},
         {"cut_in_the_pixels", size - 20, "Error reading the PNG file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), c.length);
+        ASSERT_NE(source, nullptr) << SDL_GetError();
         EXPECT_EQ(png_image_load(source), nullptr);
         EXPECT_STREQ(SDL_GetError(), c.message);
         EXPECT_EQ(SDL_RWtell(source), 0) << "a refused picture leaves the source where it was";
