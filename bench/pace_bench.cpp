@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/probed_game.h"
 #include "xvfb.h"
 
 namespace {
@@ -92,14 +93,6 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent)
                 _exit(1);
-            close(fds[0]);
-            int devnull = open("/dev/null", O_RDWR);
-            dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            if (chdir(WOBBLEBOOM_SOURCE_DIR) != 0)
-                _exit(126);
-            setenv("HOME", home, 1);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             unsetenv("SDL_VIDEODRIVER");
@@ -107,11 +100,7 @@ public:
                 unsetenv("LD_LIBRARY_PATH");
             else
                 setenv("LD_LIBRARY_PATH", library_path.c_str(), 1);
-            setenv("LD_PRELOAD", WOBBLEBOOM_PROBE, 1);
-            setenv("WOBBLEBOOM_PROBE", "pace", 1);
-            setenv("WOBBLEBOOM_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
-            execl(WOBBLEBOOM_BINARY, WOBBLEBOOM_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
+            exec_probed_game(fds, home, "pace");
         }
         close(fds[1]);
         stamps_fd_ = fds[0];

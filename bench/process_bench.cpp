@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/budget.h"
+#include "bench/probed_game.h"
 
 namespace {
 
@@ -42,21 +43,9 @@ Run run_game(const char* probe_mode, double term_after)
         return run;
     pid_t pid = fork();
     if (pid == 0) {
-        close(fds[0]);
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        if (chdir(WOBBLEBOOM_SOURCE_DIR) != 0)
-            _exit(126);
-        setenv("HOME", home, 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("LD_PRELOAD", WOBBLEBOOM_PROBE, 1);
-        setenv("WOBBLEBOOM_PROBE", probe_mode, 1);
-        setenv("WOBBLEBOOM_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
-        execl(WOBBLEBOOM_BINARY, WOBBLEBOOM_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        exec_probed_game(fds, home, probe_mode);
     }
     close(fds[1]);
     if (term_after >= 0) {
