@@ -23,10 +23,10 @@ function collectFrames() {
     const log = Module._web_frame_log();
     const count = new Uint32Array(Module.HEAPU8.buffer, log, 1)[0];
     for (; seen < count; ++seen) {
-      const at = log + 8 + 16 * (seen % 256);
-      const [workMs] = new Float64Array(Module.HEAPU8.buffer, at, 1);
-      const [flips, updates] = new Int32Array(Module.HEAPU8.buffer, at + 8, 2);
-      window.frameRecords.push({ workMs, flips, updates });
+      const at = log + 8 + 24 * (seen % 256);
+      const [workMs, endMs] = new Float64Array(Module.HEAPU8.buffer, at, 2);
+      const [flips, updates] = new Int32Array(Module.HEAPU8.buffer, at + 16, 2);
+      window.frameRecords.push({ workMs, endMs, flips, updates });
     }
   }, 100);
 }

@@ -7,7 +7,7 @@ set_target_properties(wobbleboom PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTOR
 target_link_options(wobbleboom PRIVATE
   -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=33554432
-  "-sEXPORTED_FUNCTIONS=['_main','_web_key_code','_web_push_key','_web_push_mouse_motion','_web_push_mouse_button','_web_push_quit','_web_frame_log']"
+  "-sEXPORTED_FUNCTIONS=['_main','_web_key_code','_web_push_key','_web_push_mouse_motion','_web_push_mouse_button','_web_push_quit','_web_frame_log','_web_screen_hash']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','ENV','addRunDependency','removeRunDependency','HEAPU8']"
 )
 target_compile_options(wobbleboom_core PRIVATE -O2)

@@ -1,5 +1,7 @@
 #include <emscripten.h>
 
+#include <cstring>
+
 #include "screen/dirty_rects.h"
 #include "shell/platform.h"
 #include "shell/startup.h"
@@ -37,13 +39,14 @@ void present(SDL_Surface* surface, const SDL_Rect* rects, int count)
 // 16 ms never sleeps, so after this long without a sleep the game gives way anyway.
 constexpr double LONGEST_WITHOUT_SLEEP_MS = 100.0;
 
-// The work of the last frames, from a sleep's return to the next sleep, with what each showed;
-// the page benchmark reads it (web_frame_log).
+// The work of the last frames, from a sleep's return to the next sleep, when each went to sleep
+// (its picture shown) and what it showed; the page benchmark and tests read it (web_frame_log).
 struct FrameLog {
     static constexpr int SIZE = 256;
     Uint32 count = 0;
     struct Frame {
         double work_ms;
+        double end_ms;
         Sint32 flips;
         Sint32 updates;
     } frames[SIZE] = {};
@@ -56,7 +59,8 @@ public:
     void delay(Uint32 ms) override
     {
         FrameLog::Frame& frame = frame_log.frames[frame_log.count++ % FrameLog::SIZE];
-        frame = {emscripten_get_now() - last_sleep_, flips_, updates_};
+        double now = emscripten_get_now();
+        frame = {now - last_sleep_, now, flips_, updates_};
         flips_ = updates_ = 0;
         emscripten_sleep(ms);
         last_sleep_ = emscripten_get_now();
@@ -97,6 +101,27 @@ private:
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const FrameLog* web_frame_log() { return &frame_log; }
+
+// The screen as the game drew it, for the browser tests to compare with the canvas: FNV-1a over
+// each pixel's red, green and blue bytes, row by row.
+extern "C" EMSCRIPTEN_KEEPALIVE Uint32 web_screen_hash()
+{
+    Uint32 hash = 2166136261u;
+    if (!screen)
+        return hash;
+    for (int y = 0; y < screen->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        for (int x = 0; x < screen->w; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * screen->format->BytesPerPixel, screen->format->BytesPerPixel);
+            Uint8 rgb[3];
+            SDL_GetRGB(pixel, screen->format, &rgb[0], &rgb[1], &rgb[2]);
+            for (Uint8 byte : rgb)
+                hash = (hash ^ byte) * 16777619u;
+        }
+    }
+    return hash;
+}
 
 Platform& system_platform()
 {
