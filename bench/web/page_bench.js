@@ -4,12 +4,17 @@
 // (the time from a sleep's return to the next sleep, presenting included). A real game is played
 // through the page: SPACE starts it, RIGHT is held until the plank sinks and the burst goes off.
 //
-//   node bench/web/page_bench.js SITE [loads]     (prints the results as JSON)
+// Each load runs at one CPU slowdown (1, and a mid-tier and a low-end phone's 4 and 6 by default),
+// and the pace is read from when each frame was shown: play frames' periods and the burst's.
+//
+//   node bench/web/page_bench.js SITE [loads] [rates]     (prints the results as JSON)
 const path = require('path');
 const { startServer, launchBrowser } = require(path.join(__dirname, '../../tests/web/support.js'));
 
 const BURST_FRAMES = 32;
-const BURST_WAIT_MS = 90000;
+const BURST_WAIT_MS = 180000;
+// A play frame later than this is one a player may notice: a 60 Hz display shows it a refresh late.
+const SLOW_FRAME_MS = 17.5;
 // A page isolated from other origins gets the fine clock (5 µs, not 100 µs) that a frame of
 // a fraction of a millisecond needs.
 const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
@@ -50,7 +55,17 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-async function oneLoad(browser, server) {
+// The time between the stamps of successive shown frames (each frame's end, when its picture
+// went to the canvas and the game went to sleep), for frames `from` to `to` in the log.
+function periods(frames, from, to) {
+  const result = [];
+  for (let k = Math.max(from, 1); k <= to; ++k) result.push(frames[k].endMs - frames[k - 1].endMs);
+  return result;
+}
+
+// One page load played at a CPU slowdown of `rate` (DevTools' Emulation.setCPUThrottlingRate, as
+// Lighthouse emulates a phone), set once the first frame is shown.
+async function oneLoad(browser, server, rate) {
   const firstRequest = server.served.length;
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
@@ -58,6 +73,8 @@ async function oneLoad(browser, server) {
   await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 30000 });
   const firstFrameMs = Number(await page.evaluate(() => document.body.dataset.firstFrame));
   if (!(await page.evaluate(() => crossOriginIsolated))) throw new Error('the page is not isolated: a coarse clock');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await page.evaluate(collectFrames);
   await page.focus('#screen');
   await page.keyboard.press('Space');
@@ -72,51 +89,88 @@ async function oneLoad(browser, server) {
     // A wreck lets go of the keys; pressing RIGHT again drives on (only ESC ends a burst).
     await page.keyboard.up('ArrowRight');
     await page.keyboard.down('ArrowRight');
-    frames = await page.evaluate(() => window.frameRecords);
+    // A sleep that showed nothing (the game giving way in a long frame) is no frame.
+    frames = (await page.evaluate(() => window.frameRecords)).filter((f) => f.flips > 0 || f.updates > 0);
     burst = burstIn(frames);
   }
   await page.keyboard.up('ArrowRight');
   await page.close();
   if (!burst) throw new Error(`no burst within ${BURST_WAIT_MS / 1000} s of holding RIGHT`);
-  const play = frames.slice(0, burst.start).filter((f) => f.updates === 1 && f.flips === 0);
+  const isPlay = (f) => f && f.updates === 1 && f.flips === 0;
+  const playPeriods = [];
+  for (let k = 1; k < burst.start; ++k)
+    if (isPlay(frames[k]) && isPlay(frames[k - 1])) playPeriods.push(frames[k].endMs - frames[k - 1].endMs);
   return {
+    rate,
     firstFrameMs,
     files: server.served.slice(firstRequest),
-    playMs: play.map((f) => f.workMs),
+    playMs: frames.slice(0, burst.start).filter(isPlay).map((f) => f.workMs),
     burstMs: frames.slice(burst.start, burst.end + 1).map((f) => f.workMs),
+    playPeriodsMs: playPeriods,
+    burstPeriodsMs: periods(frames, burst.start, burst.end),
+  };
+}
+
+const round = (ms) => Math.round(ms * 1000) / 1000;
+
+// The frame periods of the loads at one rate: medians over all frames, and each load's own.
+function paceOf(runs) {
+  const over = (list) => (100 * list.filter((ms) => ms > SLOW_FRAME_MS).length) / list.length;
+  const all = runs.flatMap((r) => r.playPeriodsMs);
+  return {
+    loads: runs.length,
+    play_frames: all.length,
+    play_period_ms: round(median(all)),
+    play_period_runs_ms: runs.map((r) => round(median(r.playPeriodsMs))),
+    play_over_slow_percent: round(over(all)),
+    play_over_slow_runs_percent: runs.map((r) => round(over(r.playPeriodsMs))),
+    burst_period_ms: round(median(runs.flatMap((r) => r.burstPeriodsMs))),
+    burst_period_runs_ms: runs.map((r) => round(median(r.burstPeriodsMs))),
+    burst_longest_ms: round(Math.max(...runs.flatMap((r) => r.burstPeriodsMs))),
+    burst_longest_runs_ms: runs.map((r) => round(Math.max(...r.burstPeriodsMs))),
   };
 }
 
 async function main() {
   const site = process.argv[2] && path.resolve(process.argv[2]);
   const loads = Number(process.argv[3] || 5);
-  if (!site || !(loads >= 1)) throw new Error('usage: page_bench.js SITE [loads]');
+  const rates = (process.argv[4] || '1,4,6').split(',').map(Number);
+  if (!site || !(loads >= 1) || !rates.every((r) => r >= 1) || rates[0] !== 1)
+    throw new Error('usage: page_bench.js SITE [loads] [rates, the first 1; default 1,4,6]');
   const server = await startServer(site, { headers: ISOLATED });
   const browser = await launchBrowser();
   const runs = [];
   try {
+    // The rates take turns, so that each is measured under the same load of the machine.
     for (let i = 0; i < loads; ++i) {
-      runs.push(await oneLoad(browser, server));
-      process.stderr.write(`bench-web: load ${i + 1} of ${loads}\n`);
+      for (const rate of rates) {
+        runs.push(await oneLoad(browser, server, rate));
+        process.stderr.write(`bench-web: load ${i + 1} of ${loads} at ${rate} x\n`);
+      }
     }
   } finally {
     await browser.close();
     await server.close();
   }
-  const files = runs[0].files;
-  const heaviest = runs.map((r) => r.burstMs.indexOf(Math.max(...r.burstMs)));
+  const unthrottled = runs.filter((r) => r.rate === 1);
+  const files = unthrottled[0].files;
+  const heaviest = unthrottled.map((r) => r.burstMs.indexOf(Math.max(...r.burstMs)));
   console.log(JSON.stringify({
     loads,
-    first_frame_ms: median(runs.map((r) => r.firstFrameMs)),
-    first_frame_runs_ms: runs.map((r) => r.firstFrameMs),
+    first_frame_ms: median(unthrottled.map((r) => r.firstFrameMs)),
+    first_frame_runs_ms: unthrottled.map((r) => r.firstFrameMs),
     bytes: files.reduce((sum, f) => sum + f.bytes, 0),
     gzipped_bytes: files.reduce((sum, f) => sum + f.gzipped, 0),
     files,
-    play_frame_ms: median(runs.flatMap((r) => r.playMs)),
-    play_frames: runs.reduce((sum, r) => sum + r.playMs.length, 0),
-    burst_frame_31_ms: median(runs.map((r) => r.burstMs[BURST_FRAMES - 1])),
-    burst_frames_ms: Array.from({ length: BURST_FRAMES }, (_, k) => median(runs.map((r) => r.burstMs[k]))),
+    play_frame_ms: median(unthrottled.flatMap((r) => r.playMs)),
+    play_frame_runs_ms: unthrottled.map((r) => round(median(r.playMs))),
+    play_frames: unthrottled.reduce((sum, r) => sum + r.playMs.length, 0),
+    burst_frame_31_ms: median(unthrottled.map((r) => r.burstMs[BURST_FRAMES - 1])),
+    burst_heaviest_ms: median(unthrottled.map((r) => Math.max(...r.burstMs))),
+    burst_heaviest_runs_ms: unthrottled.map((r) => round(Math.max(...r.burstMs))),
+    burst_frames_ms: Array.from({ length: BURST_FRAMES }, (_, k) => median(unthrottled.map((r) => r.burstMs[k]))),
     heaviest_burst_frame: heaviest,
+    pace: Object.fromEntries(rates.map((rate) => [rate, paceOf(runs.filter((r) => r.rate === rate))])),
   }, null, 1));
 }
 

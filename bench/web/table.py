@@ -1,9 +1,11 @@
-"""The table of docs/performance.md for scripts/bench-web: the native benchmark's medians
-(Google Benchmark JSON) beside the page benchmark's (bench/web/page_bench.js)."""
+"""The tables of docs/performance.md for scripts/bench-web: the native benchmark's medians
+(Google Benchmark JSON) beside the page benchmark's (bench/web/page_bench.js), and the pace of
+the page's frames at each CPU slowdown, with the goals."""
 import json
 import sys
 
 BUDGET_US = 16000
+SLOW_FRAME_MS = 17.5
 
 with open(sys.argv[1]) as f:
     native = {r["run_name"].split("/")[0]: r for r in json.load(f)["benchmarks"]
@@ -25,10 +27,15 @@ def verdict(met, text):
     return f"{'met' if met else 'missed'}: {text}"
 
 
+def spread(values, unit=""):
+    return f"{min(values):.1f}–{max(values):.1f}{unit}" if len(values) > 1 else f"{values[0]:.1f}{unit}"
+
+
 startup = native["BM_StartUpToFirstFrame"]
 startup_ms = startup["real_time"] if startup["time_unit"] == "ms" else startup["real_time"] / 1e3
 play_us, native_play_us = 1e3 * web["play_frame_ms"], native_us("BM_PlayFrame")
 burst_us, native_burst_us = 1e3 * web["burst_frame_31_ms"], native_us("BM_BurstFrame")
+heaviest_us = 1e3 * web["burst_heaviest_ms"]
 kib = web["gzipped_bytes"] / 1024
 loads = web["loads"]
 
@@ -38,8 +45,34 @@ print(f"| start-up to the first shown frame | {startup_ms:.1f} ms | {web['first_
       f"(page load, median of {loads}) | {verdict(web['first_frame_ms'] <= 1000, 'within 1 s')} |")
 print(f"| bytes transferred, gzipped | | {kib:.0f} KiB ({web['bytes'] / 1024:.0f} KiB raw, "
       f"{len(web['files'])} files) | {verdict(kib <= 1024, 'at most 1 MiB')} |")
-print(f"| play frame | {frame(native_play_us)} | {frame(play_us)} (median of {web['play_frames']}) "
-      f"| {verdict(play_us <= BUDGET_US / 100, 'at most 1 %')} |")
-ratio = burst_us / native_burst_us
-print(f"| burst frame 31, the heaviest | {frame(native_burst_us)} | {frame(burst_us)} = {ratio:.1f} × native "
-      f"(median of {loads}) | {verdict(burst_us <= 0.16 * BUDGET_US and ratio <= 2.5, 'at most 16 % and 2.5 × native')} |")
+runs = [100 * 1e3 * ms / BUDGET_US for ms in web["play_frame_runs_ms"]]
+print(f"| play frame | {frame(native_play_us)} | {frame(play_us)} (median of {web['play_frames']}; "
+      f"loads {spread(runs, ' %')}) | {verdict(play_us <= BUDGET_US / 100, 'at most 1 %')} |")
+print(f"| burst frame 31 | {frame(native_burst_us)} | {frame(burst_us)} = {burst_us / native_burst_us:.1f} × native "
+      f"(median of {loads}) | |")
+ratio = heaviest_us / native_burst_us
+frames = sorted(set(web["heaviest_burst_frame"]))
+print(f"| heaviest burst frame (web: frame {', '.join(map(str, frames))}) | {frame(native_burst_us)} (frame 31) | "
+      f"{frame(heaviest_us)} = {ratio:.1f} × native (median of {loads}; loads "
+      f"{spread(web['burst_heaviest_runs_ms'], ' ms')}) | "
+      f"{verdict(heaviest_us <= 0.08 * BUDGET_US and ratio <= 1.2, 'at most 8 % and 1.2 × native')} |")
+
+print()
+print(f"| pace of the shown frames (loads at each rate, in turns) | play frame: median | play frames over "
+      f"{SLOW_FRAME_MS} ms | burst frames: median / longest | goal |")
+print("|---|---|---|---|---|")
+pace = web["pace"]
+base = pace["1"]["play_period_ms"]
+for rate, p in pace.items():
+    slower = 100 * (p["play_period_ms"] / base - 1)
+    goal = ""
+    if rate == "4":
+        goals = [verdict(abs(slower) <= 1, f"median within 1 % of 1 × ({slower:+.1f} %)"),
+                 verdict(p["play_over_slow_percent"] <= 2, "at most 2 % over"),
+                 verdict(p["burst_longest_ms"] <= 20, "no burst frame over 20 ms")]
+        goal = "; ".join(goals)
+    print(f"| {rate} × ({p['loads']} loads, {p['play_frames']} play frames) | {p['play_period_ms']:.2f} ms "
+          f"({slower:+.1f} %; loads {spread(p['play_period_runs_ms'], ' ms')}) | "
+          f"{p['play_over_slow_percent']:.1f} % (loads {spread(p['play_over_slow_runs_percent'], ' %')}) | "
+          f"{p['burst_period_ms']:.1f} / {p['burst_longest_ms']:.1f} ms (longest in loads "
+          f"{spread(p['burst_longest_runs_ms'], ' ms')}) | {goal} |")
