@@ -1,5 +1,6 @@
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/dirty_rects.h"
@@ -62,8 +63,14 @@ public:
         double now = emscripten_get_now();
         frame = {now - last_sleep_, now, flips_, updates_};
         flips_ = updates_ = 0;
-        emscripten_sleep(ms);
+        // The browser's timer fires late when its thread is busy (painting, other tasks, a slow
+        // phone): this sleep is that much shorter, so the frames keep the game's pace. A lateness
+        // longer than the sleep is not carried further, lest frames then come in a rush.
+        Uint32 asked = static_cast<Uint32>(std::max(0.0, ms - late_ms_) + 0.5);
+        double due = now + asked;
+        emscripten_sleep(asked);
         last_sleep_ = emscripten_get_now();
+        late_ms_ = std::max(0.0, last_sleep_ - due);
     }
     int poll_event(SDL_Event* event) override
     {
@@ -93,6 +100,7 @@ public:
 private:
     double start_ = emscripten_get_now();
     double last_sleep_ = start_;
+    double late_ms_ = 0.0;
     Sint32 flips_ = 0;
     Sint32 updates_ = 0;
     SDL_Rect merged_[MAX_RECTS];
