@@ -95,19 +95,22 @@ async function oneLoad(browser, server, rate) {
   }
   await page.keyboard.up('ArrowRight');
   await page.close();
-  if (!burst) throw new Error(`no burst within ${BURST_WAIT_MS / 1000} s of holding RIGHT`);
+  // On a slow or busy machine the burst may not come in time: the play frames still count.
+  if (!burst && rate === 1) throw new Error(`no burst within ${BURST_WAIT_MS / 1000} s of holding RIGHT`);
+  if (!burst) process.stderr.write(`bench-web: no burst within ${BURST_WAIT_MS / 1000} s at ${rate} x\n`);
+  const playEnd = burst ? burst.start : frames.length;
   const isPlay = (f) => f && f.updates === 1 && f.flips === 0;
   const playPeriods = [];
-  for (let k = 1; k < burst.start; ++k)
+  for (let k = 1; k < playEnd; ++k)
     if (isPlay(frames[k]) && isPlay(frames[k - 1])) playPeriods.push(frames[k].endMs - frames[k - 1].endMs);
   return {
     rate,
     firstFrameMs,
     files: server.served.slice(firstRequest),
-    playMs: frames.slice(0, burst.start).filter(isPlay).map((f) => f.workMs),
-    burstMs: frames.slice(burst.start, burst.end + 1).map((f) => f.workMs),
+    playMs: frames.slice(0, playEnd).filter(isPlay).map((f) => f.workMs),
+    burstMs: burst ? frames.slice(burst.start, burst.end + 1).map((f) => f.workMs) : [],
     playPeriodsMs: playPeriods,
-    burstPeriodsMs: periods(frames, burst.start, burst.end),
+    burstPeriodsMs: burst ? periods(frames, burst.start, burst.end) : [],
   };
 }
 
@@ -117,6 +120,7 @@ const round = (ms) => Math.round(ms * 1000) / 1000;
 function paceOf(runs) {
   const over = (list) => (100 * list.filter((ms) => ms > SLOW_FRAME_MS).length) / list.length;
   const all = runs.flatMap((r) => r.playPeriodsMs);
+  const bursts = runs.filter((r) => r.burstPeriodsMs.length);
   return {
     loads: runs.length,
     play_frames: all.length,
@@ -124,10 +128,11 @@ function paceOf(runs) {
     play_period_runs_ms: runs.map((r) => round(median(r.playPeriodsMs))),
     play_over_slow_percent: round(over(all)),
     play_over_slow_runs_percent: runs.map((r) => round(over(r.playPeriodsMs))),
-    burst_period_ms: round(median(runs.flatMap((r) => r.burstPeriodsMs))),
-    burst_period_runs_ms: runs.map((r) => round(median(r.burstPeriodsMs))),
-    burst_longest_ms: round(Math.max(...runs.flatMap((r) => r.burstPeriodsMs))),
-    burst_longest_runs_ms: runs.map((r) => round(Math.max(...r.burstPeriodsMs))),
+    bursts: bursts.length,
+    burst_period_ms: bursts.length ? round(median(bursts.flatMap((r) => r.burstPeriodsMs))) : null,
+    burst_period_runs_ms: bursts.map((r) => round(median(r.burstPeriodsMs))),
+    burst_longest_ms: bursts.length ? round(Math.max(...bursts.flatMap((r) => r.burstPeriodsMs))) : null,
+    burst_longest_runs_ms: bursts.map((r) => round(Math.max(...r.burstPeriodsMs))),
   };
 }
 

@@ -66,13 +66,17 @@ base = pace["1"]["play_period_ms"]
 for rate, p in pace.items():
     slower = 100 * (p["play_period_ms"] / base - 1)
     goal = ""
+    if p["bursts"]:
+        burst = (f"{p['burst_period_ms']:.1f} / {p['burst_longest_ms']:.1f} ms (longest in {p['bursts']} loads "
+                 f"{spread(p['burst_longest_runs_ms'], ' ms')})")
+    else:
+        burst = "no burst in time"
     if rate == "4":
         goals = [verdict(abs(slower) <= 1, f"median within 1 % of 1 × ({slower:+.1f} %)"),
                  verdict(p["play_over_slow_percent"] <= 2, "at most 2 % over"),
-                 verdict(p["burst_longest_ms"] <= 20, "no burst frame over 20 ms")]
+                 verdict(p["bursts"] > 0 and p["burst_longest_ms"] <= 20, "no burst frame over 20 ms")]
         goal = "; ".join(goals)
     print(f"| {rate} × ({p['loads']} loads, {p['play_frames']} play frames) | {p['play_period_ms']:.2f} ms "
           f"({slower:+.1f} %; loads {spread(p['play_period_runs_ms'], ' ms')}) | "
           f"{p['play_over_slow_percent']:.1f} % (loads {spread(p['play_over_slow_runs_percent'], ' %')}) | "
-          f"{p['burst_period_ms']:.1f} / {p['burst_longest_ms']:.1f} ms (longest in loads "
-          f"{spread(p['burst_longest_runs_ms'], ' ms')}) | {goal} |")
+          f"{burst} | {goal} |")
