@@ -64,13 +64,14 @@ public:
         frame = {now - last_sleep_, now, flips_, updates_};
         flips_ = updates_ = 0;
         // The browser's timer fires late when its thread is busy (painting, other tasks, a slow
-        // phone): this sleep is that much shorter, so the frames keep the game's pace. A lateness
-        // longer than the sleep is not carried further, lest frames then come in a rush.
-        Uint32 asked = static_cast<Uint32>(std::max(0.0, ms - late_ms_) + 0.5);
-        double due = now + asked;
-        emscripten_sleep(asked);
+        // phone): this sleep is that much shorter, and the whole milliseconds the timer takes
+        // carry the rest to the next, so the frames keep the game's pace. A lateness longer than
+        // the sleep is not carried further, lest frames then come in a rush.
+        double wanted = std::max(0.0, ms - late_ms_);
+        double due = now + wanted;
+        emscripten_sleep(static_cast<Uint32>(wanted + 0.5));
         last_sleep_ = emscripten_get_now();
-        late_ms_ = std::max(0.0, last_sleep_ - due);
+        late_ms_ = last_sleep_ - due;
     }
     int poll_event(SDL_Event* event) override
     {
