@@ -356,7 +356,23 @@ public:
         EXPECT_EQ(st.st_ino, stored.st_ino) << "replaced";
         EXPECT_EQ(st.st_uid, stored.st_uid);
         EXPECT_EQ(st.st_mode, stored.st_mode);
-        EXPECT_EQ(read_file(path), table);
+        EXPECT_EQ(without_nul_runs(read_file(path)), without_nul_runs(table));
+    }
+    // A run of NUL bytes (a hole) shown by its length, so that a failure stays readable.
+    static std::string without_nul_runs(const std::string& text)
+    {
+        std::string shown;
+        for (size_t i = 0; i < text.size();) {
+            size_t end = text.find_first_not_of('\0', i);
+            end = end == std::string::npos ? text.size() : end;
+            if (end > i) {
+                shown += "<" + std::to_string(end - i) + " NUL bytes>";
+                i = end;
+            } else {
+                shown += text[i++];
+            }
+        }
+        return shown;
     }
     void expect_untouched(const std::string& path) const { expect_same_file(path, stored_table); }
     void expect_written_in_place(const std::string& path) const { expect_same_file(path, rewritten_table); }
