@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -335,19 +337,25 @@ public:
         close(probe);
         return "";
     }
-    // What reached the test's end of the pseudo-terminal.
-    std::string terminal_content() const
+    // What reached the test's end of the pseudo-terminal: the terminal hands on what was written
+    // a moment later, so this waits, with a generous limit, for as many bytes as `expected` has.
+    std::string terminal_content(const std::string& expected) const
     {
         std::string got;
-        char buf[4096];
-        for (ssize_t n; (n = read(terminal, buf, sizeof buf)) > 0;)
-            got.append(buf, static_cast<size_t>(n));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready = {terminal, POLLIN, 0};
+            char buf[4096];
+            ssize_t n = poll(&ready, 1, 100) > 0 ? read(terminal, buf, sizeof buf) : 0;
+            if (n > 0)
+                got.append(buf, static_cast<size_t>(n));
+        }
         return got;
     }
     void expect_terminal(const std::string& path) const
     {
         EXPECT_TRUE(S_ISCHR(lstat_of(path).st_mode)) << path << " is no longer a device";
-        EXPECT_EQ(terminal_content(), default_table);
+        EXPECT_EQ(terminal_content(default_table), default_table);
     }
     // The stored file still there, the same inode with the same owner and mode, holding `table`.
     void expect_same_file(const std::string& path, const std::string& table) const
