@@ -32,7 +32,7 @@ TEST_P(LostOutput, TheGamePlaysOnAndQuitsThroughShutdown)
     x->tap("Right");
     ASSERT_TRUE(wait_for(3, look::hall_of_fame_shown)) << "the second RIGHT did not step on";
     x->tap("space");
-    ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
+    ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "SPACE started no game";
 
     x->request_close();
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());

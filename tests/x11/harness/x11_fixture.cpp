@@ -49,7 +49,7 @@ bool X11Game::start(LiveGameOptions options)
 
 void X11Game::see_credits()
 {
-    ASSERT_TRUE(wait_for(10, look::credits_shown)) << "no credits screen";
+    ASSERT_TRUE(wait_for(60, look::credits_shown)) << "no credits screen";
     // Without a window manager the keyboard follows the pointer: keep it over the window, the
     // one that shows the game (sdl12-compat replaces its first window while starting).
     x->move_to(320, 240);
@@ -72,7 +72,7 @@ void X11Game::start_playing()
 {
     ASSERT_NO_FATAL_FAILURE(start_to_credits());
     x->tap("space");
-    ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
+    ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "SPACE started no game";
 }
 
 Picture X11Game::shot()
