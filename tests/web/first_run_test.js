@@ -5,7 +5,6 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
 const readline = require('readline');
@@ -102,19 +101,10 @@ test('debian-mirror finds the archive apt uses, in either format', () => {
   }
 });
 
-function freePort() {
-  return new Promise((resolve) => {
-    const probe = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
 test('./scripts/web serves the game at the address it prints', { timeout: 600000 }, async () => {
-  const port = await freePort();
-  // Its own process group, so that the server it execs goes with it.
-  const web = spawn(script('web'), [String(port)], { detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  // Port 0: the server takes a free one and says which. Its own process group, so that the
+  // server it execs goes with it.
+  const web = spawn(script('web'), ['0'], { detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   let errors = '';
   web.stderr.on('data', (chunk) => { errors += chunk; });
   const stdoutLines = [];
@@ -127,7 +117,7 @@ test('./scripts/web serves the game at the address it prints', { timeout: 600000
       });
       web.on('exit', (code) => reject(new Error(`scripts/web ended with ${code}: ${errors}`)));
     });
-    assert.strictEqual(address, `http://127.0.0.1:${port}/`);
+    assert.match(address, /^http:\/\/127\.0\.0\.1:[1-9][0-9]*\/$/);
     assert.deepStrictEqual(stdoutLines.length, 1, `only the address on standard output: ${stdoutLines}`);
     const browser = await launchBrowser();
     try {
