@@ -108,6 +108,7 @@ ProcessResult run_game(const ProcessOptions& options)
     ProcessResult result;
     auto start = std::chrono::steady_clock::now();
     bool started = false, termed = false, reaped = false;
+    double termed_at = 0;
     int status = 0;
     pollfd fds[2] = {{parent_stream(options.out, out_pipe), POLLIN, 0}, {parent_stream(options.err, err_pipe), POLLIN, 0}};
     int open_fds = (fds[0].fd >= 0) + (fds[1].fd >= 0);
@@ -122,6 +123,14 @@ ProcessResult run_game(const ProcessOptions& options)
             if (options.quit)
                 kill(pid, SIGTERM);
             termed = true;
+            termed_at = elapsed;
+        }
+        // SDL 1.2 posts a signal's quit request from the handler itself, and can lose it when it
+        // lands while the game is inside the event queue. While SDL still catches SIGTERM (it
+        // gives the handler back as it shuts down) the request is only repeated, never fatal.
+        if (!reaped && termed && options.quit && elapsed - termed_at >= 10 && catches_signal(pid, SIGTERM)) {
+            kill(pid, SIGTERM);
+            termed_at = elapsed;
         }
         if (!reaped && result.killed.empty() && elapsed >= options.timeout_seconds) {
             kill(pid, SIGKILL);
