@@ -173,8 +173,8 @@ class WebDriverTab {
       return { x: r.x, y: r.y, width: r.width, height: r.height };
     }, selector);
   }
-  // WebKitGTK's element screenshot takes its rectangle from the wrong place; the viewport's is
-  // right, and the element is cut from it by who reads the file.
+  // WebKitGTK's element screenshot shows the wrong part of the page; the viewport's is right,
+  // and the element is cut from it by who reads the file.
   async screenshotOf(selector, file) {
     const [box, width] = await this.evaluate((s) => {
       const r = document.querySelector(s).getBoundingClientRect();
@@ -269,7 +269,10 @@ const ENGINES = [
     touch: false,
     keepOutput: KEEP_OUTPUT,
     launch: async ({ noWebAssembly = false } = {}) => {
-      const driver = await startDriver(noWebAssembly ? { JSC_useWasm: 'false' } : {});
+      // WebKit's web process crashed (heap corruption) in 3 of 7 minutes of mouse moves over the
+      // game under Xvfb, and in none of 3 with Skia painting on its main thread.
+      const driver = await startDriver({ WEBKIT_SKIA_CPU_PAINTING_THREADS: '0',
+                                         ...(noWebAssembly ? { JSC_useWasm: 'false' } : {}) });
       let tab = null;
       return {
         // A MiniBrowser of its own for each tab: WebKit's web process crashed (an invalid
