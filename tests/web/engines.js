@@ -237,6 +237,8 @@ const ENGINES = [
           return tab;
         },
         close: () => browser.close(),
+        // For what only Chromium's DevTools can do (device emulation, installability).
+        puppeteer: browser,
       };
     },
   },
@@ -301,4 +303,7 @@ function engines() {
   return ENGINES.filter((e) => names.includes(e.name));
 }
 
-module.exports = { engines };
+// A Chromium page opened by a Chromium-only test, as the other tests' tabs are.
+const chromiumTab = (page) => new PuppeteerTab(ENGINES[0], page);
+
+module.exports = { engines, chromium: ENGINES[0], chromiumTab };
