@@ -8,7 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const readline = require('readline');
-const { launchBrowser, openGame } = require('./support');
+const { launchBrowser } = require('./support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const script = (name) => path.join(ROOT, 'scripts', name);
@@ -121,7 +121,10 @@ test('./scripts/web serves the game at the address it prints', { timeout: 600000
     assert.deepStrictEqual(stdoutLines.length, 1, `only the address on standard output: ${stdoutLines}`);
     const browser = await launchBrowser();
     try {
-      const { page, failures } = await openGame(browser, address);
+      const page = await browser.newPage();
+      const failures = [];
+      page.on('response', (r) => { if (r.status() >= 400) failures.push(`${r.status()} ${r.url()}`); });
+      await page.goto(address, { waitUntil: 'load' });
       await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 120000 });
       assert.deepStrictEqual(failures, []);
     } finally {

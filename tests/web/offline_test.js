@@ -12,6 +12,7 @@ const path = require('path');
 const readline = require('readline');
 const { launchBrowser } = require('./support');
 const { Eyes } = require('./game_look');
+const { chromiumTab } = require('./engines');
 
 const ROOT = path.join(__dirname, '..', '..');
 const the = {};
@@ -61,10 +62,11 @@ async function until(page, check, seconds, what) {
 // The title screens, then SPACE starts a game.
 async function playable(page) {
   await until(page, () => document.body.dataset.firstFrame, 60, 'the first frame');
-  await the.eyes.waitFor(page, (s) => s.screen === 'credits', 30, 'the credits');
+  const tab = chromiumTab(page);
+  await the.eyes.waitFor(tab, (s) => s.screen === 'credits', 30, 'the credits');
   await page.focus('#screen');
   await page.keyboard.press('Space');
-  await the.eyes.waitFor(page, (s) => s.screen === 'play', 20, 'the play field');
+  await the.eyes.waitFor(tab, (s) => s.screen === 'play', 20, 'the play field');
 }
 
 const kept = (page) => until(page, () => navigator.serviceWorker.controller &&

@@ -5,8 +5,10 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { playingSuite } = require('./game_look');
+const { chromium } = require('./engines');
 
-const the = playingSuite();
+// Device emulation and the accessibility tree are Chromium's.
+const the = playingSuite(chromium);
 
 const phone = (width, height) => ({
   viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },
@@ -37,13 +39,13 @@ async function namedButtons(page) {
 
 async function playAndShoot(game, file) {
   await game.page.tap('#touch-keys button[data-key="Space"]');
-  await the.eyes.waitFor(game.page, (s) => s.screen === 'play', 20, 'the play field after Start');
+  await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after Start');
   if (process.env.WOBBLEBOOM_SCREENSHOTS === '1')
     await game.page.screenshot({ path: path.join(__dirname, '..', '..', 'docs', 'screenshots', file) });
 }
 
 test('held sideways the picture takes the full height, with the buttons beside it on both sides', { timeout: 240000 }, async () => {
-  const game = await the.openToCredits({ emulate: { userAgent: await the.browser.userAgent(), ...phone(851, 393) } });
+  const game = await the.openToCredits({ emulate: phone(851, 393) });
   const l = await layout(game.page);
   assert.ok(Math.abs(l.canvas.bottom - l.canvas.top - 393) < 1, `the picture's height: ${JSON.stringify(l.canvas)}`);
   assert.ok(Math.abs((l.canvas.right - l.canvas.left) * 3 - 393 * 4) < 4, 'the picture keeps its shape');
@@ -61,7 +63,7 @@ test('held sideways the picture takes the full height, with the buttons beside i
 });
 
 test('held upright the picture takes the full width, with the buttons under it', { timeout: 240000 }, async () => {
-  const game = await the.openToCredits({ emulate: { userAgent: await the.browser.userAgent(), ...phone(393, 851) } });
+  const game = await the.openToCredits({ emulate: phone(393, 851) });
   const l = await layout(game.page);
   assert.ok(Math.abs(l.canvas.right - l.canvas.left - 393) < 1, `the picture's width: ${JSON.stringify(l.canvas)}`);
   for (const key of [...Object.keys(KEYS), 'fullscreen']) {
@@ -75,10 +77,10 @@ test('held upright the picture takes the full width, with the buttons under it',
 
 // As on an iPhone, whose browsers cannot put a page full screen.
 test('where the browser cannot go full screen, the page offers no full-screen button', { timeout: 240000 }, async () => {
-  const page = await the.browser.newPage();
+  const page = await the.browser.puppeteer.newPage();
   await page.evaluateOnNewDocument(() =>
     Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }));
-  await page.emulate({ userAgent: await the.browser.userAgent(), ...phone(851, 393) });
+  await page.emulate({ userAgent: await the.browser.puppeteer.userAgent(), ...phone(851, 393) });
   await page.goto(the.server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
   const l = await layout(page);
