@@ -4,4 +4,6 @@ TEST_PACKAGES=(libgtest-dev xvfb libx11-dev libxtst-dev libbenchmark-dev libpng-
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 BENCH_PACKAGES=(libbenchmark-dev valgrind python3 xvfb libx11-dev libxdamage-dev)
 WEB_PACKAGES=(emscripten cmake make python3 dpkg-dev debian-archive-keyring ca-certificates)
-WEB_TEST_PACKAGES=(chromium nodejs npm)
+# The browser tests' engines: Chromium, Firefox (driven over WebDriver BiDi) and WebKit (its
+# WebDriver starts MiniBrowser in an Xvfb).
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb nodejs npm)

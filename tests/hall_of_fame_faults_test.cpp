@@ -3,23 +3,30 @@
 // is, the game's write at exit does what opening the path for writing would do, and replaces
 // the file atomically only where that changes nothing else.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "harness/process.h"
+#include "harness/skip.h"
 
 namespace fs = std::filesystem;
 
@@ -37,14 +44,14 @@ const char* const default_table =
     "name1=AAA\nhigh1=53940\nname2=BBB\nhigh2=49720\nname3=CCC\nhigh3=47340\nname4=DDD\nhigh4=44130\n"
     "name5=EEE\nhigh5=37840\n";
 
-// A mount undone when the test ends, also when it fails.
+// Mounts undone when the test ends, also when it fails, the last first.
 class Mount {
 public:
     Mount() = default;
     ~Mount()
     {
-        if (!target_.empty())
-            umount2(target_.c_str(), MNT_DETACH);
+        for (auto target = targets_.rbegin(); target != targets_.rend(); ++target)
+            umount2(target->c_str(), MNT_DETACH);
     }
     Mount(const Mount&) = delete;
     Mount& operator=(const Mount&) = delete;
@@ -73,10 +80,10 @@ private:
     {
         if (rc != 0)
             return std::strerror(errno);
-        target_ = dir;
+        targets_.push_back(dir);
         return "";
     }
-    std::string target_;
+    std::vector<std::string> targets_;
 };
 
 // The user the game runs as where file modes must apply (root's writes ignore them).
@@ -103,6 +110,41 @@ struct stat lstat_of(const std::string& path)
     return st;
 }
 
+// Which of `paths` the player cannot reach as `mode` says (access(2) as that user), with the
+// reason; empty when all can be reached.
+std::string unreachable_for(const Player& player, const std::vector<std::pair<std::string, int>>& paths)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return std::string("pipe: ") + std::strerror(errno);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(player.gid, player.gid, player.gid) != 0 ||
+            setresuid(player.uid, player.uid, player.uid) != 0)
+            _exit(1);
+        for (const auto& [path, mode] : paths) {
+            if (access(path.c_str(), mode) != 0) {
+                std::string why = path + ": " + std::strerror(errno);
+                (void)!write(report[1], why.data(), why.size());
+                _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    std::string why;
+    char buf[512];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;)
+        why.append(buf, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return "";
+    return why.empty() ? "cannot become the player" : why;
+}
+
 class HallOfFameFaults : public ::testing::Test {
 public:
     void SetUp() override { fs::create_directory(home()); }
@@ -111,19 +153,23 @@ public:
     std::string rc() const { return home() + "/.wobbleboomrc"; }
     std::string elsewhere(const std::string& name) const { return scratch_.file("elsewhere/" + name); }
 
-    // The game from the project root (its sprites), quit by SIGTERM once the title screens run;
-    // as `player` when that is given.
+    // The game from the project root (its sprites), quit as soon as it catches SIGTERM; as
+    // `player` when that is given, from the copy give_game_to_player made.
     ProcessResult run(long file_size_limit = -1, const Player* player = nullptr) const
     {
         ProcessOptions o;
         o.cwd = WOBBLEBOOM_SOURCE_DIR;
         o.env = {{"HOME", home()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-        o.term_after_seconds = 2;
-        o.timeout_seconds = 30;
+        o.quit = true;
+        o.timeout_seconds = 60;
         o.file_size_limit = file_size_limit;
         if (player) {
             o.uid = player->uid;
             o.gid = player->gid;
+            o.binary = game() + "/wobbleboom";
+            o.cwd = game();
+            if (!leak_suppressions_.empty())
+                o.env.push_back({"LSAN_OPTIONS", leak_suppressions_});
         }
         return run_game(o);
     }
@@ -140,84 +186,18 @@ public:
 
     static void expect_quiet_clean_exit(const ProcessResult& r)
     {
-        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.exit_status, 0) << r.killed << "; stderr: " << r.err;
         EXPECT_EQ(r.err, "");
     }
+
+    // Where the copy of the game for an unprivileged player lies.
+    std::string game() const { return scratch_.file("game"); }
+    // LSAN_OPTIONS naming the copy of the leak checker's suppressions, or empty.
+    std::string leak_suppressions_;
 
     ScratchDir scratch_;
     Mount mount_;  // declared after scratch_: unmounted before the folder is removed
 };
-
-TEST_F(HallOfFameFaults, ReadOnlyHomeKeepsTheFileAsItWas)
-{
-    write_file(rc(), stored_table);
-    std::string why = mount_.read_only(home());
-    if (!why.empty())
-        GTEST_SKIP() << "cannot make the home read-only with a bind mount: " << why;
-
-    ProcessResult r = run();
-    expect_quiet_clean_exit(r);
-    EXPECT_EQ(read_file(rc()), stored_table);
-    EXPECT_EQ(home_entries(), std::vector<std::string>{".wobbleboomrc"});
-}
-
-TEST_F(HallOfFameFaults, FullDiskKeepsTheStoredTable)
-{
-    std::string why = mount_.tmpfs(home(), "64k");
-    if (!why.empty())
-        GTEST_SKIP() << "cannot mount a small tmpfs as the home: " << why;
-    write_file(rc(), stored_table);
-    // Fill every block that is left.
-    std::FILE* filler = std::fopen((home() + "/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    std::string block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-    ASSERT_EQ(fs::space(home()).available, 0u);
-
-    ProcessResult r = run();
-    expect_quiet_clean_exit(r);
-    EXPECT_EQ(read_file(rc()), stored_table);
-    EXPECT_EQ(home_entries(), (std::vector<std::string>{".wobbleboomrc", "filler"}));
-}
-
-TEST_F(HallOfFameFaults, FileSizeLimitKeepsTheStoredTable)
-{
-    write_file(rc(), stored_table);
-    ProcessResult r = run(0);
-    expect_quiet_clean_exit(r);
-    EXPECT_EQ(read_file(rc()), stored_table);
-    EXPECT_EQ(home_entries(), std::vector<std::string>{".wobbleboomrc"});
-}
-
-TEST_F(HallOfFameFaults, DirectoryInPlaceOfTheFileStaysADirectory)
-{
-    fs::create_directory(rc());
-    write_file(rc() + "/kept", stored_table);
-
-    ProcessResult r = run();
-    expect_quiet_clean_exit(r);
-    EXPECT_TRUE(fs::is_directory(rc()));
-    EXPECT_EQ(read_file(rc() + "/kept"), stored_table);
-    EXPECT_EQ(home_entries(), std::vector<std::string>{".wobbleboomrc"});
-}
-
-TEST_F(HallOfFameFaults, SymlinkedFileIsReadAndRewrittenThroughTheLink)
-{
-    fs::create_directory(scratch_.file("elsewhere"));
-    write_file(scratch_.file("elsewhere/table"), stored_table);
-    fs::create_symlink("../elsewhere/table", rc());
-    ino_t stored = lstat_of(elsewhere("table")).st_ino;
-
-    ProcessResult r = run();
-    expect_quiet_clean_exit(r);
-    ASSERT_TRUE(fs::is_symlink(rc()));
-    EXPECT_EQ(fs::read_symlink(rc()), "../elsewhere/table");
-    EXPECT_EQ(read_file(scratch_.file("elsewhere/table")), rewritten_table);
-    EXPECT_NE(lstat_of(elsewhere("table")).st_ino, stored) << "replaced, not written in place";
-    EXPECT_EQ(home_entries(), std::vector<std::string>{".wobbleboomrc"});
-}
 
 // What ~/.wobbleboomrc is when the game quits, and what must hold after it.
 class FileScene;
@@ -241,17 +221,46 @@ public:
     }
     void TearDown() override
     {
-        if (reader >= 0)
-            close(reader);
+        for (int fd : {reader, terminal, terminal_far_end})
+            if (fd >= 0)
+                close(fd);
     }
 
-    // The home and its file belong to the player; the scratch folder lets the player in.
-    void give_home_to_player(bool home_too = true) const
+    // The home and its file belong to the player; the scratch folder lets the player in. The
+    // modes are set here, whatever the umask made them.
+    void give_home_to_player(bool home_too) const
     {
         ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(home().c_str(), 0755), 0);
         if (home_too) {
             ASSERT_EQ(chown(home().c_str(), player.uid, player.gid), 0);
         }
+    }
+    // The game, its sprites and the leak checker's suppressions copied where the player can reach
+    // them: the checkout may lie in a folder only its owner may enter.
+    void give_game_to_player()
+    {
+        copy_sprites(game());
+        fs::copy_file(WOBBLEBOOM_BINARY, game() + "/wobbleboom");
+        std::vector<std::pair<std::string, int>> needed = {{game() + "/wobbleboom", X_OK}, {game(), X_OK},
+                                                           {home(), X_OK}};
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        std::string options = lsan ? lsan : "";
+        size_t at = options.find("suppressions=");
+        if (at != std::string::npos) {
+            size_t from = at + std::strlen("suppressions="), end = options.find(':', from);
+            fs::copy_file(options.substr(from, end - from), game() + "/lsan.supp");
+            leak_suppressions_ = options.replace(from, end == std::string::npos ? end : end - from, game() + "/lsan.supp");
+            needed.push_back({game() + "/lsan.supp", R_OK});
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(game())) {
+            bool folder = entry.is_directory();
+            fs::permissions(entry.path(), folder || entry.path().filename() == "wobbleboom" ? fs::perms(0755) : fs::perms(0644));
+            needed.push_back({entry.path().string(), folder ? R_OK | X_OK : R_OK});
+        }
+        fs::permissions(game(), fs::perms(0755));
+        std::string why = unreachable_for(player, needed);
+        ASSERT_EQ(why, "") << "the player (uid " << player.uid << ") cannot reach what the game needs";
     }
     void stored_file(const std::string& path, mode_t mode, bool players)
     {
@@ -282,27 +291,96 @@ public:
         fs::create_hard_link(t.rc(), t.elsewhere("other-name"));
         return "";
     }
-    static std::string null_device(const std::string& path)
+    // A small filesystem mounted as the home, so that the case can fill it.
+    static std::string small_home(FileScene& t)
     {
-        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            return std::string("cannot make a null device node (root and a folder without nodev are needed): ") +
-                   std::strerror(errno);
+        std::string why = t.mount_.tmpfs(t.home(), "64k");
+        return why.empty() ? "" : "cannot mount a small tmpfs as the home: " + why;
+    }
+    // Takes every block that is left in the home.
+    static std::string fill_home(FileScene& t)
+    {
+        std::FILE* filler = std::fopen((t.home() + "/filler").c_str(), "wb");
+        EXPECT_NE(filler, nullptr) << std::strerror(errno);
+        if (!filler)
+            return "";
+        std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        EXPECT_EQ(fs::space(t.home()).available, 0u) << "the home did not fill up";
         return "";
     }
-    static void expect_null_device(const std::string& path)
+    // A pseudo-terminal in raw mode, its far end mounted over `path`: what the game writes into
+    // the device arrives at the test's end byte for byte. (A node made with mknod for a
+    // pseudo-terminal does not open; a null device would keep no trace of what was written.)
+    std::string terminal_at(const std::string& path)
     {
-        struct stat st = lstat_of(path);
-        EXPECT_TRUE(S_ISCHR(st.st_mode)) << path << " is no longer a device";
-        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+            return std::string("no pseudo-terminal: ") + std::strerror(errno);
+        std::string far_end = ptsname(terminal);
+        terminal_far_end = open(far_end.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios raw = {};
+        if (terminal_far_end < 0 || tcgetattr(terminal_far_end, &raw) != 0)
+            return far_end + ": " + std::strerror(errno);
+        cfmakeraw(&raw);
+        if (tcsetattr(terminal_far_end, TCSANOW, &raw) != 0)
+            return std::string("raw mode: ") + std::strerror(errno);
+        write_file(path, "");
+        std::string why = mount_.bind(far_end, path);
+        if (!why.empty())
+            return "cannot mount a pseudo-terminal over " + path + " (root is needed): " + why;
+        int probe = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0)
+            return "the device cannot be opened where the game looks: " + std::string(std::strerror(errno));
+        close(probe);
+        return "";
+    }
+    // What reached the test's end of the pseudo-terminal: the terminal hands on what was written
+    // a moment later, so this waits, with a generous limit, for as many bytes as `expected` has.
+    std::string terminal_content(const std::string& expected) const
+    {
+        std::string got;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready = {terminal, POLLIN, 0};
+            char buf[4096];
+            ssize_t n = poll(&ready, 1, 100) > 0 ? read(terminal, buf, sizeof buf) : 0;
+            if (n > 0)
+                got.append(buf, static_cast<size_t>(n));
+        }
+        return got;
+    }
+    void expect_terminal(const std::string& path) const
+    {
+        EXPECT_TRUE(S_ISCHR(lstat_of(path).st_mode)) << path << " is no longer a device";
+        EXPECT_EQ(terminal_content(default_table), default_table);
     }
     // The stored file still there, the same inode with the same owner and mode, holding `table`.
-    void expect_same_file(const std::string& path, const char* table) const
+    void expect_same_file(const std::string& path, const std::string& table) const
     {
         struct stat st = lstat_of(path);
         EXPECT_EQ(st.st_ino, stored.st_ino) << "replaced";
         EXPECT_EQ(st.st_uid, stored.st_uid);
         EXPECT_EQ(st.st_mode, stored.st_mode);
-        EXPECT_EQ(read_file(path), table);
+        EXPECT_EQ(without_nul_runs(read_file(path)), without_nul_runs(table));
+    }
+    // A run of NUL bytes (a hole) shown by its length, so that a failure stays readable.
+    static std::string without_nul_runs(const std::string& text)
+    {
+        std::string shown;
+        for (size_t i = 0; i < text.size();) {
+            size_t end = text.find_first_not_of('\0', i);
+            end = end == std::string::npos ? text.size() : end;
+            if (end > i) {
+                shown += "<" + std::to_string(end - i) + " NUL bytes>";
+                i = end;
+            } else {
+                shown += text[i++];
+            }
+        }
+        return shown;
     }
     void expect_untouched(const std::string& path) const { expect_same_file(path, stored_table); }
     void expect_written_in_place(const std::string& path) const { expect_same_file(path, rewritten_table); }
@@ -310,11 +388,17 @@ public:
     Player player;
     struct stat stored = {};
     int reader = -1;
+    int terminal = -1;
+    int terminal_far_end = -1;
 };
 
 class FileKinds : public FileScene, public ::testing::WithParamInterface<FileKind> {};
 
 const std::vector<std::string> only_rc = {".wobbleboomrc"};
+
+// The stored table behind a hole of one page: written in place, the new table at the start of
+// the file needs a block of its own.
+const std::string table_past_a_hole = std::string(4096, '\0') + "\n" + stored_table;
 
 const FileKind file_kinds[] = {
     {"RegularFileIsReplaced", -1,
@@ -329,6 +413,20 @@ const FileKind file_kinds[] = {
          EXPECT_EQ(read_file(t.rc()), rewritten_table);
          EXPECT_EQ(t.home_entries(), only_rc);
      }},
+    {"SymlinkedFileIsReadAndRewrittenThroughTheLink", -1,
+     [](FileScene& t) {
+         t.stored_file(t.elsewhere("table"), 0640, false);
+         fs::create_symlink("../elsewhere/table", t.rc());
+         return std::string();
+     },
+     [](FileScene& t) {
+         ASSERT_TRUE(fs::is_symlink(t.rc()));
+         EXPECT_EQ(fs::read_symlink(t.rc()), "../elsewhere/table");
+         EXPECT_EQ(read_file(t.elsewhere("table")), rewritten_table);
+         EXPECT_NE(lstat_of(t.elsewhere("table")).st_ino, t.stored.st_ino) << "written in place, not replaced";
+         EXPECT_EQ(t.home_entries(), only_rc);
+         EXPECT_EQ(t.home_entries(t.elsewhere("")), std::vector<std::string>{"table"});
+     }},
     {"DanglingSymlinkGetsItsTarget", -1,
      [](FileScene& t) {
          fs::create_symlink("../elsewhere/table", t.rc());
@@ -341,6 +439,17 @@ const FileKind file_kinds[] = {
          EXPECT_EQ(read_file(t.elsewhere("table")), default_table);
          EXPECT_EQ(t.home_entries(), only_rc);
          EXPECT_EQ(t.home_entries(t.elsewhere("")), std::vector<std::string>{"table"});
+     }},
+    {"DirectoryInPlaceOfTheFileStaysADirectory", -1,
+     [](FileScene& t) {
+         fs::create_directory(t.rc());
+         write_file(t.rc() + "/kept", stored_table);
+         return std::string();
+     },
+     [](FileScene& t) {
+         EXPECT_TRUE(fs::is_directory(t.rc()));
+         EXPECT_EQ(read_file(t.rc() + "/kept"), stored_table);
+         EXPECT_EQ(t.home_entries(), only_rc);
      }},
     {"FifoWithAReaderIsWrittenInto", -1, [](FileScene& t) { return t.fifo_with_reader(t.rc()); },
      [](FileScene& t) {
@@ -381,20 +490,21 @@ const FileKind file_kinds[] = {
          EXPECT_TRUE(fs::is_socket(fs::symlink_status(t.rc())));
          EXPECT_EQ(t.home_entries(), only_rc);
      }},
-    {"DeviceIsWrittenIntoNotReplaced", -1, [](FileScene& t) { return FileScene::null_device(t.rc()); },
+    {"DeviceIsWrittenIntoNotReplaced", -1, [](FileScene& t) { return t.terminal_at(t.rc()); },
      [](FileScene& t) {
-         FileScene::expect_null_device(t.rc());
+         t.expect_terminal(t.rc());
          EXPECT_EQ(t.home_entries(), only_rc);
      }},
     {"SymlinkToADeviceKeepsBoth", -1,
      [](FileScene& t) {
-         fs::create_symlink("../elsewhere/null", t.rc());
-         return FileScene::null_device(t.elsewhere("null"));
+         fs::create_symlink("../elsewhere/tty", t.rc());
+         return t.terminal_at(t.elsewhere("tty"));
      },
      [](FileScene& t) {
-         EXPECT_EQ(fs::read_symlink(t.rc()), "../elsewhere/null");
-         FileScene::expect_null_device(t.elsewhere("null"));
-         EXPECT_EQ(t.home_entries(t.elsewhere("")), std::vector<std::string>{"null"});
+         EXPECT_EQ(fs::read_symlink(t.rc()), "../elsewhere/tty");
+         t.expect_terminal(t.elsewhere("tty"));
+         EXPECT_EQ(t.home_entries(), only_rc);
+         EXPECT_EQ(t.home_entries(t.elsewhere("")), std::vector<std::string>{"tty"});
      }},
     {"HardLinkedFileIsWrittenInPlace", -1,
      FileScene::hard_linked,
@@ -404,10 +514,62 @@ const FileKind file_kinds[] = {
          EXPECT_EQ(lstat_of(t.rc()).st_nlink, 2u);
          EXPECT_EQ(t.home_entries(), only_rc);
      }},
+    {"FileSizeLimitKeepsTheStoredTable", 0,
+     [](FileScene& t) {
+         t.stored_file(t.rc(), 0640, false);
+         return std::string();
+     },
+     [](FileScene& t) {
+         t.expect_untouched(t.rc());
+         EXPECT_EQ(t.home_entries(), only_rc);
+     }},
     // The stored table is longer than the limit: a write that starts and then fails would leave
     // the new table's head on the old one's tail.
     {"HardLinkedFileOverTheSizeLimitIsKept", 50,
      FileScene::hard_linked,
+     [](FileScene& t) {
+         t.expect_untouched(t.rc());
+         EXPECT_EQ(t.home_entries(), only_rc);
+     }},
+    {"FullDiskKeepsTheStoredTable", -1,
+     [](FileScene& t) {
+         std::string why = FileScene::small_home(t);
+         if (!why.empty())
+             return why;
+         t.stored_file(t.rc(), 0640, false);
+         return FileScene::fill_home(t);
+     },
+     [](FileScene& t) {
+         t.expect_untouched(t.rc());
+         EXPECT_EQ(t.home_entries(), (std::vector<std::string>{".wobbleboomrc", "filler"}));
+     }},
+    {"HardLinkedFileOnAFullDiskIsKept", -1,
+     [](FileScene& t) {
+         std::string why = FileScene::small_home(t);
+         if (!why.empty())
+             return why;
+         int fd = open(t.rc().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+         std::string rest = table_past_a_hole.substr(4096);
+         bool written = fd >= 0 && pwrite(fd, rest.data(), rest.size(), 4096) == static_cast<ssize_t>(rest.size());
+         if (fd >= 0)
+             close(fd);
+         if (!written)
+             return std::string("cannot write the table past a hole: ") + std::strerror(errno);
+         t.stored = lstat_of(t.rc());
+         fs::create_hard_link(t.rc(), t.home() + "/other-name");
+         return FileScene::fill_home(t);
+     },
+     [](FileScene& t) {
+         t.expect_same_file(t.rc(), table_past_a_hole);
+         EXPECT_EQ(lstat_of(t.rc()).st_nlink, 2u);
+         EXPECT_EQ(t.home_entries(), (std::vector<std::string>{".wobbleboomrc", "filler", "other-name"}));
+     }},
+    {"ReadOnlyHomeKeepsTheFileAsItWas", -1,
+     [](FileScene& t) {
+         t.stored_file(t.rc(), 0640, false);
+         std::string why = t.mount_.read_only(t.home());
+         return why.empty() ? "" : "cannot make the home read-only with a bind mount: " + why;
+     },
      [](FileScene& t) {
          t.expect_untouched(t.rc());
          EXPECT_EQ(t.home_entries(), only_rc);
@@ -445,9 +607,10 @@ TEST_P(FileKinds, TheWriteAtExitDoesWhatOpeningThePathWould)
 {
     const FileKind& kind = GetParam();
     std::string why = kind.make(*this);
-    if (!why.empty())
-        GTEST_SKIP() << why;
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(HasFailure()) << "the scene could not be built";
+    if (!why.empty()) {
+        SKIP_OR_FAIL(why);
+    }
 
     ProcessResult r = run(kind.file_size_limit);
     expect_quiet_clean_exit(r);
@@ -474,10 +637,12 @@ TEST_P(PlayerFiles, TheWriteAtExitDoesWhatThePlayersOpenWould)
 {
     const PlayerFile& file = GetParam();
     player = unprivileged_player();
-    if (!player.why_not.empty())
-        GTEST_SKIP() << player.why_not;
+    if (!player.why_not.empty()) {
+        SKIP_OR_FAIL(player.why_not);
+    }
     ASSERT_NO_FATAL_FAILURE(give_home_to_player(file.home_is_players));
     ASSERT_NO_FATAL_FAILURE(stored_file(rc(), file.mode, file.file_is_players));
+    ASSERT_NO_FATAL_FAILURE(give_game_to_player());
 
     ProcessResult r = run(-1, &player);
     expect_quiet_clean_exit(r);

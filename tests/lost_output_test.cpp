@@ -3,6 +3,9 @@
 // output carries only the trace lines of the arrow keys; tests/x11 presses them.)
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -42,13 +45,36 @@ protected:
     ScratchDir scratch_;
 };
 
+// What the game's descriptor `fd` is open on, or empty when it is closed.
+std::string open_on(pid_t pid, int fd)
+{
+    char target[PATH_MAX];
+    std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : "";
+}
+
 TEST_P(StandardErrorGone, AnAudioWarningAndTheGameRunsOnToShutdown)
 {
     ProcessOptions o = options(WOBBLEBOOM_SOURCE_DIR);
     o.env.push_back({"SDL_AUDIODRIVER", "no-such-driver"});
-    o.term_after_seconds = 1.5;
+    o.quit = true;
+    // A closed standard descriptor would be taken by the next file the game opens, and its
+    // messages would be written into that file.
+    std::string fds[3];
+    o.while_running = [&](pid_t pid) {
+        for (int fd = 0; fd < 3; ++fd)
+            fds[fd] = open_on(pid, fd);
+    };
     ProcessResult r = run_game(o);
-    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.killed << "; stderr: " << r.err;
+    EXPECT_NE(fds[0], "") << "standard input closed while the game runs";
+    EXPECT_NE(fds[1], "") << "standard output closed while the game runs";
+    if (GetParam().err == StreamEnd::CLOSED) {
+        EXPECT_EQ(fds[2], "/dev/null") << "the closed standard error is not /dev/null while the game runs";
+    } else {
+        EXPECT_NE(fds[2], "") << "standard error closed while the game runs";
+    }
     EXPECT_EQ(read_file(rc()), rewritten_table) << "shutdown did not write the table";
 }
 

@@ -29,7 +29,7 @@ TEST(MainCycle, QuitFromTheTitleScreensWritesTheHallOfFameAndExitsCleanly)
     ProcessOptions options;
     options.cwd = dir.path();
     options.env = {{"HOME", dir.path()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-    options.term_after_seconds = 3;
+    options.quit = true;
     options.timeout_seconds = 30;
     ProcessResult result = run_game(options);
 

@@ -93,7 +93,7 @@ TEST_F(StartupTest, NoAudioIsAWarningAndTheGameRunsOn)
     ProcessOptions o = options(WOBBLEBOOM_SOURCE_DIR);
     o.env.push_back({"SDL_AUDIODRIVER", "no-such-driver"});
     o.args = {"--ignored", "-x"};
-    o.term_after_seconds = 1.5;
+    o.quit = true;
     ProcessResult r = run_game(o);
     EXPECT_EQ(r.exit_status, 0);
     // sdl12-compat refuses the audio subsystem itself; classic SDL 1.2 starts it without a
@@ -111,7 +111,7 @@ TEST_F(StartupTest, WithoutHomeNoFileIsTouched)
 {
     ProcessOptions o = options(WOBBLEBOOM_SOURCE_DIR);
     o.env[0].second = "";
-    o.term_after_seconds = 1.0;
+    o.quit = true;
     ProcessResult r = run_game(o);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
@@ -122,7 +122,7 @@ TEST_F(StartupTest, QuitRequestWritesTheTableBack)
 {
     write_file(rc(), "high1=7\nname1=KEP\n");
     ProcessOptions o = options(WOBBLEBOOM_SOURCE_DIR);
-    o.term_after_seconds = 1.0;
+    o.quit = true;
     ProcessResult r = run_game(o);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");

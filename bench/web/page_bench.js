@@ -68,6 +68,8 @@ function periods(frames, from, to) {
 async function oneLoad(browser, server, rate) {
   const firstRequest = server.served.length;
   const page = await browser.newPage();
+  // Every load as a first visit, its files from the server: no service worker keeps them.
+  await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 30000 });

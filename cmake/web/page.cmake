@@ -19,8 +19,15 @@ foreach(sprite ${web_sprites})
   string(APPEND sprite_names "${name}\n")
 endforeach()
 file(GENERATE OUTPUT "${WOBBLEBOOM_WEB_OUTPUT}/data/images/list.txt" CONTENT "${sprite_names}")
-add_custom_command(TARGET wobbleboom POST_BUILD
+# The page, the sprites and the icons beside the game; then sw.js for them all, whenever any
+# of them or the game changes.
+file(GLOB web_page_files CONFIGURE_DEPENDS "${web_page}/*")
+set(web_icons "${PROJECT_SOURCE_DIR}/data/icons/192x192/wobbleboom.png"
+              "${PROJECT_SOURCE_DIR}/data/icons/512x512/wobbleboom.png")
+add_custom_command(OUTPUT "${WOBBLEBOOM_WEB_OUTPUT}/sw.js"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_sprites} "${WOBBLEBOOM_WEB_OUTPUT}/data/images/"
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_page}/index.html" "${web_page}/page.js"
-          "${web_page}/page.css" "${WOBBLEBOOM_WEB_OUTPUT}/"
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${web_page} -DICONS=${PROJECT_SOURCE_DIR}/data/icons
+          -DSITE=${WOBBLEBOOM_WEB_OUTPUT} -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
+  DEPENDS wobbleboom ${web_sprites} ${web_page_files} ${web_icons} ${CMAKE_CURRENT_LIST_DIR}/site.cmake
   VERBATIM)
+add_custom_target(web_site ALL DEPENDS "${WOBBLEBOOM_WEB_OUTPUT}/sw.js")

@@ -1,4 +1,5 @@
 #include <SDL_image.h>
+#include <emscripten.h>
 
 #include "png_image.h"
 
@@ -10,4 +11,11 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* source, int freesrc)
     return surface;
 }
 
-SDL_Surface* IMG_Load(const char* file) { return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1); }
+SDL_Surface* IMG_Load(const char* file)
+{
+    // The game gives way to the browser before each picture: starting, it then blocks the page
+    // for one picture at a time, not for all of them (where it can sleep, as in the page).
+    if (emscripten_has_asyncify())
+        emscripten_sleep(0);
+    return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1);
+}

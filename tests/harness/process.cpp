@@ -96,7 +96,7 @@ ProcessResult run_game(const ProcessOptions& options)
                 setenv(name.c_str(), value.c_str(), 1);
         }
         std::vector<char*> argv;
-        std::string binary = WOBBLEBOOM_BINARY;
+        std::string binary = options.binary;
         argv.push_back(binary.data());
         std::vector<std::string> args = options.args;
         for (auto& a : args)
@@ -107,19 +107,37 @@ ProcessResult run_game(const ProcessOptions& options)
     }
     ProcessResult result;
     auto start = std::chrono::steady_clock::now();
-    bool termed = false, killed = false, reaped = false;
+    bool started = false, termed = false, reaped = false;
+    double termed_at = 0;
     int status = 0;
     pollfd fds[2] = {{parent_stream(options.out, out_pipe), POLLIN, 0}, {parent_stream(options.err, err_pipe), POLLIN, 0}};
     int open_fds = (fds[0].fd >= 0) + (fds[1].fd >= 0);
     while (open_fds > 0 || !reaped) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!reaped && !termed && options.term_after_seconds >= 0 && elapsed >= options.term_after_seconds) {
-            kill(pid, SIGTERM);
+        // Until the exec, the child is a copy of the test with the test's handlers.
+        std::error_code ec;
+        started = started || fs::equivalent("/proc/" + std::to_string(pid) + "/exe", options.binary, ec);
+        if (!reaped && started && !termed && (options.quit || options.while_running) && catches_signal(pid, SIGTERM)) {
+            if (options.while_running)
+                options.while_running(pid);
+            if (options.quit)
+                kill(pid, SIGTERM);
             termed = true;
+            termed_at = elapsed;
         }
-        if (!reaped && !killed && elapsed >= options.timeout_seconds) {
+        // SDL 1.2 posts a signal's quit request from the handler itself, and can lose it when it
+        // lands while the game is inside the event queue. While SDL still catches SIGTERM (it
+        // gives the handler back as it shuts down) the request is only repeated, never fatal.
+        if (!reaped && termed && options.quit && elapsed - termed_at >= 10 && catches_signal(pid, SIGTERM)) {
+            kill(pid, SIGTERM);
+            termed_at = elapsed;
+        }
+        if (!reaped && result.killed.empty() && elapsed >= options.timeout_seconds) {
             kill(pid, SIGKILL);
-            killed = true;
+            std::ostringstream why;
+            why << "killed after " << options.timeout_seconds << " s"
+                << (options.quit && !termed ? ", never seen catching SIGTERM" : "");
+            result.killed = why.str();
         }
         open_fds = read_pipes_once(fds, 20, [&](int which, const char* data, size_t size) {
             (which == 0 ? result.out : result.err).append(data, size);
@@ -129,6 +147,17 @@ ProcessResult run_game(const ProcessOptions& options)
     }
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+bool catches_signal(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
 }
 
 ScratchDir::ScratchDir()

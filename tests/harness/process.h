@@ -1,5 +1,6 @@
 #pragma once
 #include <poll.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@ struct ProcessResult {
     int exit_status = -1;  // -1 when it did not exit normally
     std::string out;
     std::string err;
+    std::string killed;  // why the test had to kill the game, or empty
 };
 
 // Where the game's standard output or error goes: a pipe the test reads, a pipe whose reader has
@@ -17,10 +19,15 @@ struct ProcessResult {
 enum class StreamEnd { PIPE, READER_GONE, CLOSED, FULL_DEVICE };
 
 struct ProcessOptions {
+    std::string binary = WOBBLEBOOM_BINARY;                 // the game to run
     std::string cwd;                                        // working directory
     std::vector<std::pair<std::string, std::string>> env;   // set (empty value: unset)
     std::vector<std::string> args;                          // extra arguments
-    double term_after_seconds = -1;                         // send SIGTERM after this long
+    // Send SIGTERM, SDL's quit request, as soon as the game is seen catching it: SDL installs its
+    // handler during start-up, and a signal sent before then would kill the game.
+    bool quit = false;
+    // Called with the game's process id once it catches SIGTERM, before the quit request is sent.
+    std::function<void(pid_t)> while_running;
     double timeout_seconds = 30;                            // SIGKILL after this long
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1: unchanged
     StreamEnd out = StreamEnd::PIPE;
@@ -31,6 +38,9 @@ struct ProcessOptions {
 };
 
 ProcessResult run_game(const ProcessOptions& options);
+
+// Whether the process has a handler installed for `signal` (its SigCgt in /proc).
+bool catches_signal(pid_t pid, int signal);
 
 // In a forked child: makes `fd` (1 or 2) what `end` says, from the pipe (read end, write end) made
 // for it. Returns false when that failed.

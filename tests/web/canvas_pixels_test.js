@@ -2,22 +2,13 @@
 // What reaches the canvas is the game's screen, pixel for pixel: after every frame shown, while
 // the game sleeps, the canvas's own pixels (getImageData) are hashed and compared with the hash of
 // the screen the game drew (web_screen_hash), through play and through a whole burst.
-const { test, before, after } = require('node:test');
+const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert');
-const { startServer, launchBrowser, openGame } = require('./support');
+const { startServer } = require('./support');
+const { engines } = require('./engines');
 
 const BURST_FRAMES = 32;
 const BURST_WAIT_MS = 120000;
-
-let server, browser;
-before(async () => {
-  server = await startServer(process.env.WOBBLEBOOM_SITE);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
 
 // Runs in the page: after each present, once the game has gone to sleep (the frame log holds
 // the frame then), compares the canvas with the game's screen. Play frames update rectangles;
@@ -73,50 +64,64 @@ function watchCanvas() {
   };
 }
 
-test('the canvas shows exactly the game\'s screen after play frames and burst frames', { timeout: 300000 }, async () => {
-  const { page, consoleLines, failures } = await openGame(browser, server.url);
-  await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
-  await page.evaluate(watchCanvas);
-  await page.focus('#screen');
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => window.canvasCheck.play > 0, { timeout: 60000 });
-  // RIGHT held drives the cannon to the end, where its weight sinks the plank onto the
-  // detonator; a wreck lets go of the key, so it is pressed again until the burst has passed.
-  const started = Date.now();
-  let seen;
-  do {
-    await page.keyboard.down('ArrowRight');
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    await page.keyboard.up('ArrowRight');
-    seen = await page.evaluate(() => window.canvasCheck);
-  } while ((seen.longestFlipRun < BURST_FRAMES || seen.play < 100) && Date.now() - started < BURST_WAIT_MS);
-  assert.deepStrictEqual(seen.mismatches, [], 'frames whose canvas differs from the game\'s screen');
-  assert.ok(seen.play >= 100, `${seen.play} play frames checked`);
-  assert.ok(seen.longestFlipRun >= BURST_FRAMES, `a burst of ${BURST_FRAMES} flipped frames checked: ${seen.longestFlipRun}`);
-  assert.deepStrictEqual(failures, []);
-  // (The browser's own advice to read the canvas with willReadFrequently is a warning.)
-  assert.deepStrictEqual(consoleLines.filter((l) => l.type === 'error' || l.type === 'pageerror'), []);
-  await page.close();
-});
-
-test('the check sees a canvas that differs from the game\'s screen', { timeout: 120000 }, async () => {
-  const { page } = await openGame(browser, server.url);
-  await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
-  // One pixel of the canvas changed behind the game's back, after each present.
-  await page.evaluate(() => {
-    const present = Module.presentRects;
-    const context = document.getElementById('screen').getContext('2d');
-    Module.presentRects = (...args) => {
-      present(...args);
-      context.fillStyle = '#010203';
-      context.fillRect(639, 479, 1, 1);
-    };
+for (const engine of engines()) describe(engine.name, () => {
+  let server, browser;
+  before(async () => {
+    server = await startServer(process.env.WOBBLEBOOM_SITE, { top: engine.keepOutput });
+    browser = await engine.launch();
   });
-  await page.evaluate(watchCanvas);
-  await page.focus('#screen');
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => window.canvasCheck.mismatches.length > 0, { timeout: 60000 });
-  const [first] = await page.evaluate(() => window.canvasCheck.mismatches);
-  assert.strictEqual(first.kind, 'play');
-  await page.close();
+  after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  const open = async () => {
+    const tab = await browser.open(server.url, { server });
+    await tab.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
+    return tab;
+  };
+
+  test('the canvas shows exactly the game\'s screen after play frames and burst frames', { timeout: 300000 }, async () => {
+    const tab = await open();
+    await tab.evaluate(watchCanvas);
+    await tab.press(' ');
+    await tab.waitUntil(() => window.canvasCheck.play > 0, 60, 'a play frame');
+    // RIGHT held drives the cannon to the end, where its weight sinks the plank onto the
+    // detonator; a wreck lets go of the key, so it is pressed again until the burst has passed.
+    const started = Date.now();
+    let seen;
+    do {
+      await tab.keyDown('ArrowRight');
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      await tab.keyUp('ArrowRight');
+      seen = await tab.evaluate(() => window.canvasCheck);
+    } while ((seen.longestFlipRun < BURST_FRAMES || seen.play < 100) && Date.now() - started < BURST_WAIT_MS);
+    assert.deepStrictEqual(seen.mismatches, [], 'frames whose canvas differs from the game\'s screen');
+    assert.ok(seen.play >= 100, `${seen.play} play frames checked`);
+    assert.ok(seen.longestFlipRun >= BURST_FRAMES, `a burst of ${BURST_FRAMES} flipped frames checked: ${seen.longestFlipRun}`);
+    const { lines, failures } = await tab.output();
+    assert.deepStrictEqual(failures, []);
+    // (The browser's own advice to read the canvas with willReadFrequently is a warning.)
+    assert.deepStrictEqual(lines.filter((l) => l.type === 'error' || l.type === 'pageerror'), []);
+    await tab.close();
+  });
+
+  test('the check sees a canvas that differs from the game\'s screen', { timeout: 120000 }, async () => {
+    const tab = await open();
+    // One pixel of the canvas changed behind the game's back, after each present.
+    await tab.evaluate(() => {
+      const present = Module.presentRects;
+      const context = document.getElementById('screen').getContext('2d');
+      Module.presentRects = (...args) => {
+        present(...args);
+        context.fillStyle = '#010203';
+        context.fillRect(639, 479, 1, 1);
+      };
+    });
+    await tab.evaluate(watchCanvas);
+    await tab.press(' ');
+    await tab.waitUntil(() => window.canvasCheck.mismatches.length > 0, 60, 'a mismatch');
+    const [first] = await tab.evaluate(() => window.canvasCheck.mismatches);
+    assert.strictEqual(first.kind, 'play');
+    await tab.close();
+  });
 });

@@ -8,7 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const readline = require('readline');
-const { startServer, launchBrowser, openGame } = require('./support');
+const { startServer } = require('./support');
 
 const LOOK = process.env.WOBBLEBOOM_LOOK;
 const WIDTH = 640, HEIGHT = 480;
@@ -41,21 +41,20 @@ class Eyes {
   }
 
   // A real screenshot of the canvas, as shown at its size on the page, and what it shows.
-  async look(page) {
-    const box = await (await page.$('#screen')).boundingBox();
+  async look(tab) {
     const file = path.join(this.dir, `shot-${this.count++ % 4}.png`);
-    await page.screenshot({ path: file, clip: box });
-    const seen = await this.read(file);
+    const crop = await tab.screenshotOf('#screen', file);
+    const seen = await this.read(file, crop);
     seen.file = file;
     return seen;
   }
 
   // Looks until `seen` holds or the time is up; the game runs in real time meanwhile.
-  async waitFor(page, seen, seconds, what) {
+  async waitFor(tab, seen, seconds, what) {
     const end = Date.now() + seconds * 1000;
     let last;
     do {
-      last = await this.look(page);
+      last = await this.look(tab);
       if (seen(last)) return last;
     } while (Date.now() < end);
     const { file, ...description } = last;
@@ -63,38 +62,27 @@ class Eyes {
   }
 
   // Like waitFor, for something shown too briefly for a screenshot at a time to catch: every
-  // frame the page's compositor sends to DevTools is read in turn, none skipped.
-  async watchFor(page, seen, seconds, what) {
-    const box = await (await page.$('#screen')).boundingBox();
-    const cdp = await page.createCDPSession();
-    const frames = [];
-    cdp.on('Page.screencastFrame', (frame) => {
-      frames.push(frame);
-      cdp.send('Page.screencastFrameAck', { sessionId: frame.sessionId }).catch(() => {});
-    });
-    await cdp.send('Page.startScreencast', { format: 'png', everyNthFrame: 1 });
+  // frame the tab's engine gives (tab.frames()) is read, in order.
+  async watchFor(tab, seen, seconds, what) {
+    const frames = tab.frames();
+    await frames.start();
     const end = Date.now() + seconds * 1000;
     let last = null;
     let read = 0;
     try {
       while (Date.now() < end) {
-        const frame = frames.shift();
-        if (!frame) {
-          await new Promise((resolve) => setTimeout(resolve, 20));
-          continue;
+        const batch = await frames.next();
+        if (batch.length === 0) await new Promise((resolve) => setTimeout(resolve, 20));
+        for (const { png, crop } of batch) {
+          const file = path.join(this.dir, `frame-${read++ % 4}.png`);
+          fs.writeFileSync(file, png);
+          last = await this.read(file, crop);
+          last.file = file;
+          if (seen(last)) return last;
         }
-        const file = path.join(this.dir, `frame-${read++ % 4}.png`);
-        fs.writeFileSync(file, Buffer.from(frame.data, 'base64'));
-        // The frame shows the viewport in device pixels.
-        const scale = frame.metadata.pageScaleFactor * pngWidth(file) / frame.metadata.deviceWidth;
-        last = await this.read(file, { x: box.x * scale, y: (box.y + frame.metadata.offsetTop) * scale,
-                                       width: box.width * scale, height: box.height * scale });
-        last.file = file;
-        if (seen(last)) return last;
       }
     } finally {
-      await cdp.send('Page.stopScreencast').catch(() => {});
-      await cdp.detach().catch(() => {});
+      await frames.stop().catch(() => {});
     }
     throw new Error(`${what} not seen in ${read} frames within ${seconds} s; last seen ${JSON.stringify(last)}`);
   }
@@ -105,16 +93,13 @@ class Eyes {
   }
 }
 
-// The width in a PNG file's header.
-const pngWidth = (file) => fs.readFileSync(file).readUInt32BE(16);
-
 // The cannon's body with its left edge at x, or within `slack` pixels of it.
 const cannonAt = (x, slack = 0) => (s) => s.screen === 'play' && s.cannon !== null && Math.abs(s.cannon.x - x) <= slack;
 
 // The viewport point at the middle of game pixel (x, y), wherever the canvas stands and however
 // large it is shown.
-async function pagePoint(page, x, y) {
-  const box = await (await page.$('#screen')).boundingBox();
+async function pagePoint(tab, x, y) {
+  const box = await tab.box('#screen');
   return { x: box.x + (x + 0.5) * box.width / WIDTH, y: box.y + (y + 0.5) * box.height / HEIGHT };
 }
 
@@ -125,61 +110,77 @@ const TRACE_LINES = ['Right', 'Left'];
 
 const hookX = (i) => (i < 9 ? 54 + 24 * i : 778 - 24 * i);
 
-// One server, one browser and one web_look for the tests of a file, and the steps they share.
-function playingSuite() {
-  const the = {};
+// One server, one browser of `engine` (engines.js) and one web_look for the tests of a file,
+// and the steps they share. A game is the tab it runs in.
+function playingSuite(engine) {
+  const the = { engine };
   before(async () => {
-    the.server = await startServer(process.env.WOBBLEBOOM_SITE);
-    the.browser = await launchBrowser();
+    the.server = await startServer(process.env.WOBBLEBOOM_SITE, { top: engine.keepOutput });
+    the.browser = await engine.launch();
     the.eyes = new Eyes();
   });
   after(async () => {
-    the.eyes.close();
-    await the.browser.close();
-    await the.server.close();
+    if (the.eyes) the.eyes.close();
+    if (the.browser) await the.browser.close();
+    if (the.server) await the.server.close();
   });
 
-  the.openToCredits = async (options) => {
-    const game = await openGame(the.browser, the.server.url, options);
-    await game.page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
-    await the.eyes.waitFor(game.page, (s) => s.screen === 'credits', 30, 'the credits');
+  the.openToCredits = async (options = {}) => {
+    const game = await the.browser.open(the.server.url, { server: the.server, ...options });
+    await game.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits');
     return game;
   };
 
   the.startPlaying = async (game) => {
-    await game.page.keyboard.press('Space');
-    return the.eyes.waitFor(game.page, (s) => s.screen === 'play', 20, 'the play field');
+    await game.press(' ');
+    return the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field');
   };
 
   // Nothing in the console but the game's own lines (`traces` the arrow keys' in order), no
   // page error, no file the page failed to fetch.
   the.closeClean = async (game, traces) => {
-    const lines = game.consoleLines;
-    assert.deepStrictEqual(game.failures, []);
+    const { lines, failures } = await game.output();
+    assert.deepStrictEqual(failures, []);
     assert.deepStrictEqual(lines.slice(0, 2), AUDIO_WARNING.map((text) => ({ type: 'log', text })));
     for (const line of lines.slice(2))
       assert.ok(line.type === 'log' && TRACE_LINES.includes(line.text), `not the game's own: ${JSON.stringify(line)}`);
     assert.deepStrictEqual(lines.slice(2).map((l) => l.text), traces);
-    await game.page.close();
+    await game.close();
   };
 
-  // Steers (with `steer`, to a game pixel) under the weight nearest the pivot, fires and waits
-  // for the score to change with that weight gone: the hook and the last look, or hook -1 after
-  // three tries.
-  // `slack` is how far from the pixel aimed at a pointer may land.
-  the.shootAWeight = async (game, steer, fire, slack = 0) => {
+  // Points (with `point`, at a game pixel) until the cannon's body stands under it, within
+  // `slack`: the game ignores the pointer in a game's first frames, so one move may go unseen.
+  // With `approach` each try comes to the pixel from the one to its left, for a mouse that
+  // moves nowhere sends nothing; a tap is an event of its own.
+  the.steer = async (game, { point, approach = true, slack = 0 }, x, y, what) => {
+    const end = Date.now() + 30000;
+    for (;;) {
+      if (approach) await point(x - 1, y);
+      await point(x, y);
+      try {
+        return await the.eyes.waitFor(game, cannonAt(x - 12, slack), 2, what);
+      } catch (e) {
+        if (Date.now() > end) throw e;
+      }
+    }
+  };
+
+  // Steers (`pointer` as the.steer takes it) under the weight nearest the pivot, fires (with
+  // `fire`, at a game pixel) and waits for the score to change with that weight gone: the hook
+  // and the last look, or hook -1 after three tries.
+  the.shootAWeight = async (game, pointer, fire) => {
     for (let attempt = 0; attempt < 3; ++attempt) {
-      const start = await the.eyes.look(game.page);
+      const start = await the.eyes.look(game);
       const hooks = [];
       for (let i = 0; i < start.hooks.length; ++i) if (start.hooks[i]) hooks.push(i);
       if (hooks.length === 0) break;
       const hook = hooks.reduce((a, b) => (Math.abs(hookX(a) - 308) <= Math.abs(hookX(b) - 308) ? a : b));
       const body = hookX(hook);
       try {
-        await steer(body + 12, 200);
-        const aimed = await the.eyes.waitFor(game.page, cannonAt(body, slack), 8, `the cannon under hook ${hook}`);
+        const aimed = await the.steer(game, pointer, body + 12, 200, `the cannon under hook ${hook}`);
         await fire(body + 12, 200);
-        const scored = await the.eyes.waitFor(game.page, (s) => s.status !== aimed.status && !s.hooks[hook], 6,
+        const scored = await the.eyes.waitFor(game, (s) => s.status !== aimed.status && !s.hooks[hook], 6,
                                               `the weight on hook ${hook} shot`);
         return { hook, scored };
       } catch (e) {

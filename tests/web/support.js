@@ -1,6 +1,6 @@
 'use strict';
 // What every browser test shares: a static server for the site folder, and Debian's Chromium
-// started headless without reaching for the network.
+// started headless without reaching for the network (the other engines are in engines.js).
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
@@ -13,21 +13,25 @@ const TYPES = {
 };
 
 // Serves the folder `site` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for,
-// `headers` go with every file; `served` counts what went out, raw and gzipped, per path.
-function startServer(site, { hidden = [], headers = {} } = {}) {
+// `headers` go with every file, `top` is put first in index.html's head; `served` counts what
+// went out, raw and gzipped, per path, and `refused` lists what was answered 404.
+function startServer(site, { hidden = [], headers = {}, top = '' } = {}) {
   // A relative folder would fail the check below that keeps requests inside it.
   const root = path.resolve(site);
   const served = [];
+  const refused = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep) || hidden.includes(name) || !fs.existsSync(file) ||
         fs.statSync(file).isDirectory()) {
+      refused.push(`404 http://127.0.0.1:${server.address().port}${request.url}`);
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found');
       return;
     }
-    const body = fs.readFileSync(file);
+    let body = fs.readFileSync(file);
+    if (top && name === 'index.html') body = Buffer.from(body.toString().replace('<head>', `<head>\n${top}`));
     served.push({ name, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
     response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
                               'Cache-Control': 'no-store', ...headers });
@@ -36,6 +40,7 @@ function startServer(site, { hidden = [], headers = {} } = {}) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
     served,
+    refused,
     close: () => new Promise((done) => server.close(done)),
   })));
 }
@@ -50,19 +55,4 @@ function launchBrowser(extraArgs = []) {
   });
 }
 
-// Opens the page; every console message is kept, and every file the page failed to fetch.
-async function openGame(browser, url, { viewport = { width: 800, height: 600 }, emulate } = {}) {
-  const page = await browser.newPage();
-  const consoleLines = [];
-  const failures = [];
-  page.on('console', (m) => consoleLines.push({ type: m.type(), text: m.text() }));
-  page.on('pageerror', (e) => consoleLines.push({ type: 'pageerror', text: e.message }));
-  page.on('response', (r) => { if (r.status() >= 400) failures.push(`${r.status()} ${r.url()}`); });
-  page.on('requestfailed', (r) => failures.push(`${r.failure().errorText} ${r.url()}`));
-  if (emulate) await page.emulate(emulate);
-  else await page.setViewport(viewport);
-  await page.goto(url, { waitUntil: 'load' });
-  return { page, consoleLines, failures };
-}
-
-module.exports = { startServer, launchBrowser, openGame };
+module.exports = { startServer, launchBrowser };

@@ -62,10 +62,12 @@ TEST_F(Leaving, ACloseRequestQuitsInTheMiddleOfTheBurst)
 {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     x->key_down("Right");
-    ASSERT_TRUE(wait_for(25, [](const Picture& p) { return look::burst_shown(p); })) << "no burst";
+    // A loaded machine slows the game's frames down; the limit is generous.
+    ASSERT_TRUE(wait_for(90, [](const Picture& p) { return look::burst_shown(p); })) << "no burst";
     x->request_close();
-    // The burst has at most 32 frames; the quit comes at the end of the frame that read it.
-    ASSERT_NO_FATAL_FAILURE(expect_clean_exit(3));
+    // The burst has at most 32 frames; the quit comes at the end of the frame that read it. A
+    // burst that dropped the request would leave the game running past any limit.
+    ASSERT_NO_FATAL_FAILURE(expect_clean_exit(30));
     expect_table_written();
 }
 

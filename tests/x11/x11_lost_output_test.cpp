@@ -32,7 +32,7 @@ TEST_P(LostOutput, TheGamePlaysOnAndQuitsThroughShutdown)
     x->tap("Right");
     ASSERT_TRUE(wait_for(3, look::hall_of_fame_shown)) << "the second RIGHT did not step on";
     x->tap("space");
-    ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
+    ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "SPACE started no game";
 
     x->request_close();
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
@@ -41,7 +41,12 @@ TEST_P(LostOutput, TheGamePlaysOnAndQuitsThroughShutdown)
         EXPECT_EQ(game->out(), "Right\nRight\n");
     }
     if (GetParam().err == StreamEnd::PIPE) {
-        EXPECT_NE(game->err(), "") << "the audio warning";
+        // sdl12-compat refuses the audio subsystem itself; classic SDL 1.2 starts it without a
+        // device and only the mixer fails.
+        const std::string& err = game->err();
+        bool no_subsystem = err.rfind("Wanring: Couldn't initialize audio:\n", 0) == 0;
+        bool no_mixer = err.rfind("Warning: Could not set up 44100 Hz audio:\n", 0) == 0;
+        EXPECT_TRUE(no_subsystem || no_mixer) << "no audio warning first on standard error: " << err;
     }
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,20 @@ class Play : public X11Game {
 protected:
     // The cannon's body at that x, standing on the plank wherever its tilt puts it.
     bool cannon_at(const Picture& p, int body_x) { return bool(look::find_cannon(p, BLACK, body_x, body_x)); }
+
+    // Moves the pointer to x and waits for the cannon's centre to come under it. The game takes
+    // the pointer's reports in a game's first frames for where it rests, not for steering: the
+    // move is made again (a pixel lower or higher, so that it is a move) until the cannon follows.
+    bool steer_to(int centre_x, int y, double seconds = 10)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (int move = 0; std::chrono::steady_clock::now() < deadline; ++move) {
+            x->move_to(centre_x, y + move % 2);
+            if (wait_for(0.5, [&](const Picture& s) { return cannon_at(s, centre_x - 12); }))
+                return true;
+        }
+        return false;
+    }
 
     // Steers the cannon with the mouse under a weight still on its hook, clicks, and waits for
     // the score to change. Returns the hook, or -1 after three tries; `in_flight` gets a
@@ -36,8 +51,7 @@ protected:
                 return std::abs(look::hook_x(a) - 308) < std::abs(look::hook_x(b) - 308);
             });
             int centre = look::hook_x(hook) + 12;
-            x->move_to(centre, 200);
-            if (!wait_for(4, [&](const Picture& s) { return cannon_at(s, centre - 12); }))
+            if (!steer_to(centre, 200))
                 continue;
             x->click();
             bool ball_seen = false;
@@ -79,12 +93,8 @@ TEST_F(Play, SpaceStartsAGameOnTheLevelOneField)
 TEST_F(Play, TheCannonFollowsThePointerAndAClickFires)
 {
     ASSERT_NO_FATAL_FAILURE(start_playing());
-    x->move_to(100, 300);
-    EXPECT_TRUE(wait_for(4, [&](const Picture& p) { return cannon_at(p, 88); }))
-        << "the cannon did not come under the pointer at x 100";
-    x->move_to(540, 100);
-    EXPECT_TRUE(wait_for(4, [&](const Picture& p) { return cannon_at(p, 528); }))
-        << "the cannon did not come under the pointer at x 540";
+    EXPECT_TRUE(steer_to(100, 300)) << "the cannon did not come under the pointer at x 100";
+    EXPECT_TRUE(steer_to(540, 100)) << "the cannon did not come under the pointer at x 540";
 
     Picture in_flight;
     int hook = shoot_a_weight(&in_flight);
@@ -102,12 +112,13 @@ TEST_F(Play, HoldingRightTiltsThePlankUntilTheBurstAndTheFieldIsResetWithTheScor
     ASSERT_EQ(status, "SCORE 00001  LEVEL  1");
 
     x->key_down("Right");
-    EXPECT_TRUE(wait_for(4, [&](const Picture& p) { return cannon_at(p, RIGHT_LIMIT_BODY_X); }))
+    EXPECT_TRUE(wait_for(20, [&](const Picture& p) { return cannon_at(p, RIGHT_LIMIT_BODY_X); }))
         << "the cannon did not reach the right end";
-    EXPECT_TRUE(wait_for(6, [](const Picture& p) {
+    EXPECT_TRUE(wait_for(30, [](const Picture& p) {
         return look::plank_tile_y(p, 19) > look::PLANK_REST_Y + 8 && look::plank_tile_y(p, 0) < look::PLANK_REST_Y - 8;
     })) << "the plank did not tilt to the right";
-    bool burst = wait_for(20, [](const Picture& p) { return look::burst_shown(p); });
+    // A loaded machine slows the game's frames down; the limits are generous.
+    bool burst = wait_for(90, [](const Picture& p) { return look::burst_shown(p); });
     x->key_up("Right");
     ASSERT_TRUE(burst) << "no burst";
     keep_screenshot("burst", last);

@@ -31,7 +31,7 @@ TEST_F(StartFailure, WithoutAnAudioDeviceItWarnsAndPlays)
     ASSERT_TRUE(start(options)) << game->err();
     ASSERT_NO_FATAL_FAILURE(see_credits());
     x->tap("space");
-    ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
+    ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "SPACE started no game";
     EXPECT_EQ(look::read_status(last), "SCORE 00000  LEVEL  1");
     EXPECT_TRUE(look::plank_level(last));
     EXPECT_GT(look::pivot_match(last), 0.98);

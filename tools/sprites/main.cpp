@@ -41,6 +41,9 @@ std::vector<Output> outputs() {
         {"images/numbers-yellow.png", [] { return fontSheet("0123456789", yellowFont()); }},
         {"icons/48x48/wobbleboom.png", [] { return makeIcon(48); }},
         {"icons/128x128/wobbleboom.png", [] { return makeIcon(128); }},
+        // The browser version's home-screen icons.
+        {"icons/192x192/wobbleboom.png", [] { return makeIcon(192); }},
+        {"icons/512x512/wobbleboom.png", [] { return makeIcon(512); }},
     };
 }
 

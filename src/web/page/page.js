@@ -43,16 +43,13 @@
   document.addEventListener('fullscreenchange', fit);
   fit();
 
+  // index.html shows it only where the browser can go full screen.
   const fullscreenButton = document.getElementById('fullscreen');
-  fullscreenButton.hidden = !document.fullscreenEnabled;
   fullscreenButton.addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
     canvas.focus();
   });
-
-  if (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0)
-    document.body.classList.add('touch');
 
   function gameEnded() {
     running = false;

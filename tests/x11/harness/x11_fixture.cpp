@@ -29,8 +29,9 @@ const char* const OWN_TABLE_AS_WRITTEN =
 
 void X11Game::SetUp()
 {
-    if (!Xvfb::installed())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    if (!Xvfb::installed()) {
+        SKIP_OR_FAIL("Xvfb is not installed (Debian package xvfb)");
+    }
     xvfb = std::make_unique<Xvfb>();
     x = std::make_unique<XDisplay>(xvfb->display());
 }
@@ -48,7 +49,7 @@ bool X11Game::start(LiveGameOptions options)
 
 void X11Game::see_credits()
 {
-    ASSERT_TRUE(wait_for(10, look::credits_shown)) << "no credits screen";
+    ASSERT_TRUE(wait_for(60, look::credits_shown)) << "no credits screen";
     // Without a window manager the keyboard follows the pointer: keep it over the window, the
     // one that shows the game (sdl12-compat replaces its first window while starting).
     x->move_to(320, 240);
@@ -71,10 +72,7 @@ void X11Game::start_playing()
 {
     ASSERT_NO_FATAL_FAILURE(start_to_credits());
     x->tap("space");
-    ASSERT_TRUE(wait_for(5, look::play_field_shown)) << "SPACE started no game";
-    // The game takes the pointer's reports in its first frames for where it rests, not for
-    // steering; a test that moves the mouse next lets those frames pass.
-    usleep(100000);
+    ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "SPACE started no game";
 }
 
 Picture X11Game::shot()

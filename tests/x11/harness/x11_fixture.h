@@ -7,6 +7,7 @@
 
 #include "game_look.h"
 #include "harness/process.h"
+#include "harness/skip.h"
 #include "live_game.h"
 #include "picture.h"
 #include "x_display.h"

@@ -1,0 +1,30 @@
+'use strict';
+// Play without the network: once the game has shown its first frame, a service worker (sw.js,
+// written by the build) keeps every file of this build. Where browsers offer no service worker,
+// or the page is not served from a secure origin, the page works as before, online only.
+(function () {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  const hadWorker = Boolean(navigator.serviceWorker.controller);
+  let touched = false;
+  for (const type of ['keydown', 'pointerdown'])
+    window.addEventListener(type, () => { touched = true; }, { capture: true, once: true });
+  // A new build took over from the one this page came from: its files are the cached ones now.
+  // Restart with them unless the player has begun; then the next visit brings them.
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (hadWorker && !touched) location.reload();
+  });
+
+  function register() {
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No play offline:', error.message));
+  }
+  if (document.body.dataset.firstFrame) {
+    register();
+    return;
+  }
+  const watch = new MutationObserver(() => {
+    if (!document.body.dataset.firstFrame) return;
+    watch.disconnect();
+    register();
+  });
+  watch.observe(document.body, { attributes: true, attributeFilter: ['data-first-frame'] });
+})();

@@ -1,0 +1,309 @@
+'use strict';
+// The browser engines the tests run in, each behind one small interface, so that every test file
+// runs unchanged in each: a browser opens tabs; a tab presses keys (named as puppeteer names
+// them), moves and clicks the mouse, touches where the engine can, runs scripts, takes
+// screenshots (of an element, or of the viewport with the element's rectangle to cut from it),
+// and tells what the page printed and failed to fetch.
+// WOBBLEBOOM_ENGINES names the engines to run (for example "firefox webkit"); all by default.
+const fs = require('fs');
+const puppeteer = require('puppeteer-core');
+const { launchBrowser } = require('./support');
+const { startDriver } = require('./webdriver');
+
+const CANVAS = '#screen';
+
+// Every canvas picture that differs from the one before, as a PNG data URL, read in the page
+// after each animation frame; for engines whose driver sends no screencast.
+function recordCanvas(selector) {
+  const canvas = document.querySelector(selector);
+  const record = { frames: [], last: '', on: true };
+  window.wobbleboomFrames = record;
+  const grab = () => {
+    if (!record.on) return;
+    const picture = canvas.toDataURL();
+    if (picture !== record.last) record.frames.push(record.last = picture);
+    requestAnimationFrame(grab);
+  };
+  requestAnimationFrame(grab);
+}
+
+function canvasRecorder(tab) {
+  return {
+    start: () => tab.evaluate(recordCanvas, CANVAS),
+    // A few at a time: WebKit's driver fails on a script result of many megabytes.
+    next: async () => (await tab.evaluate(() => window.wobbleboomFrames.frames.splice(0, 4)))
+      .map((url) => ({ png: Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'), crop: null })),
+    stop: () => tab.evaluate(() => { window.wobbleboomFrames.on = false; }),
+  };
+}
+
+// Chromium's compositor sends every frame it shows to DevTools: what is on screen, none skipped.
+function screencast(tab) {
+  const frames = [];
+  let cdp;
+  let box;
+  return {
+    start: async () => {
+      box = await tab.box(CANVAS);
+      cdp = await tab.page.createCDPSession();
+      cdp.on('Page.screencastFrame', (frame) => {
+        frames.push(frame);
+        cdp.send('Page.screencastFrameAck', { sessionId: frame.sessionId }).catch(() => {});
+      });
+      await cdp.send('Page.startScreencast', { format: 'png', everyNthFrame: 1 });
+    },
+    next: async () => frames.splice(0).map((frame) => {
+      const png = Buffer.from(frame.data, 'base64');
+      // The frame shows the viewport in device pixels.
+      const scale = frame.metadata.pageScaleFactor * png.readUInt32BE(16) / frame.metadata.deviceWidth;
+      return { png, crop: { x: box.x * scale, y: (box.y + frame.metadata.offsetTop) * scale,
+                            width: box.width * scale, height: box.height * scale } };
+    }),
+    stop: async () => {
+      await cdp.send('Page.stopScreencast').catch(() => {});
+      await cdp.detach().catch(() => {});
+    },
+  };
+}
+
+// A script that meets the page's reload fails; the next try runs in the new page.
+async function waitUntil(tab, condition, seconds, what, args) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    let failure = '';
+    try {
+      if (await tab.evaluate(condition, ...args)) return;
+    } catch (e) {
+      failure = `; the last try failed: ${e.message}`;
+    }
+    if (Date.now() > end) throw new Error(`${what} not seen within ${seconds} s${failure}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A page in Chromium or Firefox, through puppeteer.
+class PuppeteerTab {
+  constructor(engine, page) {
+    this.engine = engine;
+    this.page = page;
+    this.lines = [];
+    this.failures = [];
+    page.on('console', (m) => this.lines.push({ type: m.type(), text: m.text() }));
+    page.on('pageerror', (e) => this.lines.push({ type: 'pageerror', text: e.message }));
+    page.on('response', (r) => { if (r.status() >= 400) this.failures.push(`${r.status()} ${r.url()}`); });
+    page.on('requestfailed', (r) => this.failures.push(`${r.failure().errorText} ${r.url()}`));
+  }
+
+  press(key) { return this.page.keyboard.press(key); }
+  keyDown(key) { return this.page.keyboard.down(key); }
+  keyUp(key) { return this.page.keyboard.up(key); }
+  mouseMove(x, y) { return this.page.mouse.move(x, y); }
+  mouseClick(x, y) { return this.page.mouse.click(x, y); }
+  click(selector) { return this.page.click(selector); }
+  tap(selector) { return this.page.tap(selector); }
+  touchTap(x, y) { return this.page.touchscreen.tap(x, y); }
+  touchStart(x, y) { return this.page.touchscreen.touchStart(x, y); }
+  touchMove(x, y) { return this.page.touchscreen.touchMove(x, y); }
+  touchEnd() { return this.page.touchscreen.touchEnd(); }
+  evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+  waitUntil(condition, seconds, what, ...args) { return waitUntil(this, condition, seconds, what, args); }
+  async box(selector) { return (await this.page.$(selector)).boundingBox(); }
+  async screenshotOf(selector, file) {
+    await this.page.screenshot({ path: file, clip: await this.box(selector) });
+    return null;
+  }
+  frames() { return this.engine.screencast ? screencast(this) : canvasRecorder(this); }
+  async output() { return { lines: this.lines, failures: this.failures }; }
+  close() { return this.page.close(); }
+}
+
+const WEBDRIVER_KEYS = { ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+                         Escape: '\uE00C', Enter: '\uE007', ' ': ' ' };
+
+// What the page prints and the errors it meets, kept where a WebDriver script can read them: the
+// classic protocol has no console. Put at the top of the page by the test server.
+const KEEP_OUTPUT = `<script>(() => {
+  const lines = window.wobbleboomOutput = [];
+  for (const type of ['log', 'info', 'warn', 'error', 'debug']) {
+    const original = console[type];
+    console[type] = (...args) => { lines.push({ type, text: args.join(' ') }); original.apply(console, args); };
+  }
+  addEventListener('error', (e) => lines.push({ type: 'pageerror',
+    text: e.message || 'failed to load ' + (e.target.src || e.target.href) }), true);
+  addEventListener('unhandledrejection', (e) => lines.push({ type: 'pageerror', text: String(e.reason) }));
+})();</script>`;
+
+// A MiniBrowser window in WebKit, through WebDriver.
+class WebDriverTab {
+  constructor(engine, session, server) {
+    this.engine = engine;
+    this.session = session;
+    this.server = server;
+    this.refusedBefore = server ? server.refused.length : 0;
+  }
+
+  keys(...actions) {
+    return this.session.send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+  pointer(...actions) {
+    return this.session.send('POST', '/actions', { actions: [{
+      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+      actions: actions.map((a) => (a.type === 'pointerMove' ?
+        { ...a, x: Math.round(a.x), y: Math.round(a.y), origin: 'viewport', duration: 0 } : a)),
+    }] });
+  }
+  press(key) { return this.keys({ type: 'keyDown', value: WEBDRIVER_KEYS[key] }, { type: 'keyUp', value: WEBDRIVER_KEYS[key] }); }
+  keyDown(key) { return this.keys({ type: 'keyDown', value: WEBDRIVER_KEYS[key] }); }
+  keyUp(key) { return this.keys({ type: 'keyUp', value: WEBDRIVER_KEYS[key] }); }
+  mouseMove(x, y) { return this.pointer({ type: 'pointerMove', x, y }); }
+  mouseClick(x, y) {
+    return this.pointer({ type: 'pointerMove', x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });
+  }
+  async element(selector) {
+    return Object.values(await this.session.send('POST', '/element', { using: 'css selector', value: selector }))[0];
+  }
+  async click(selector) { await this.session.send('POST', `/element/${await this.element(selector)}/click`, {}); }
+  evaluate(fn, ...args) {
+    return this.session.send('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args });
+  }
+  waitUntil(condition, seconds, what, ...args) { return waitUntil(this, condition, seconds, what, args); }
+  box(selector) {
+    return this.evaluate((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    }, selector);
+  }
+  // WebKitGTK's element screenshot shows the wrong part of the page; the viewport's is right,
+  // and the element is cut from it by who reads the file.
+  async screenshotOf(selector, file) {
+    const [box, width] = await this.evaluate((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return [{ x: r.x, y: r.y, width: r.width, height: r.height }, innerWidth];
+    }, selector);
+    const png = Buffer.from(await this.session.send('GET', '/screenshot'), 'base64');
+    fs.writeFileSync(file, png);
+    const scale = png.readUInt32BE(16) / width;
+    return { x: box.x * scale, y: box.y * scale, width: box.width * scale, height: box.height * scale };
+  }
+  frames() { return canvasRecorder(this); }
+  async output() {
+    const lines = await this.evaluate(() => window.wobbleboomOutput || [{ type: 'pageerror', text: 'no output kept' }]);
+    const failures = this.server ? this.server.refused.slice(this.refusedBefore) : [];
+    return { lines, failures };
+  }
+  close() { return this.session.send('DELETE'); }
+}
+
+// Sizes the window so that its viewport is `viewport`, whatever the window around it takes; the
+// window manager's answer comes in its own time.
+async function sizeViewport(tab, viewport) {
+  let rect = { width: viewport.width, height: viewport.height };
+  let inner;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    await tab.session.send('POST', '/window/rect', rect);
+    const end = Date.now() + 5000;
+    let before = null;
+    do {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      before = inner;
+      inner = await tab.evaluate(() => [innerWidth, innerHeight]);
+      if (inner[0] === viewport.width && inner[1] === viewport.height) return;
+    } while (Date.now() < end && !(before && before[0] === inner[0] && before[1] === inner[1]));
+    rect = { width: rect.width + viewport.width - inner[0], height: rect.height + viewport.height - inner[1] };
+  }
+  throw new Error(`the viewport stays at ${inner}, not ${JSON.stringify(viewport)}`);
+}
+
+const DEFAULT_VIEWPORT = { width: 800, height: 600 };
+
+// Each engine: how to start it, and what its driver cannot do (the tests leave that out).
+// `open(url, { viewport, emulate, server })`: `emulate` is a phone (Chromium's device emulation);
+// `server` is the test server, whose refusals are the failures an engine without network events sees.
+// `noWebAssembly` starts it with WebAssembly turned off.
+const ENGINES = [
+  {
+    name: 'chromium',
+    touch: true,
+    screencast: true,
+    launch: async ({ noWebAssembly = false } = {}) => {
+      const browser = await launchBrowser(noWebAssembly ? ['--js-flags=--jitless'] : []);
+      return {
+        open: async (url, { viewport = DEFAULT_VIEWPORT, emulate } = {}) => {
+          const page = await browser.newPage();
+          const tab = new PuppeteerTab(ENGINES[0], page);
+          if (emulate) await page.emulate({ userAgent: await browser.userAgent(), ...emulate });
+          else await page.setViewport(viewport);
+          await page.goto(url, { waitUntil: 'load' });
+          return tab;
+        },
+        close: () => browser.close(),
+        // For what only Chromium's DevTools can do (device emulation, installability).
+        puppeteer: browser,
+      };
+    },
+  },
+  {
+    name: 'firefox',
+    // Puppeteer's WebDriver BiDi has no touch emulation for Firefox.
+    touch: false,
+    launch: async ({ noWebAssembly = false } = {}) => {
+      const browser = await puppeteer.launch({
+        browser: 'firefox',
+        executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+        headless: true,
+        extraPrefsFirefox: noWebAssembly ? { 'javascript.options.wasm': false } : {},
+      });
+      return {
+        open: async (url, { viewport = DEFAULT_VIEWPORT } = {}) => {
+          const page = await browser.newPage();
+          const tab = new PuppeteerTab(ENGINES[1], page);
+          await page.setViewport(viewport);
+          await page.goto(url, { waitUntil: 'load' });
+          return tab;
+        },
+        close: () => browser.close(),
+      };
+    },
+  },
+  {
+    name: 'webkit',
+    // WebKitGTK's driver turns touch actions into mouse events.
+    touch: false,
+    keepOutput: KEEP_OUTPUT,
+    launch: async ({ noWebAssembly = false } = {}) => {
+      // WebKit's web process crashed (heap corruption) in 3 of 7 minutes of mouse moves over the
+      // game under Xvfb, and in none of 3 with Skia painting on its main thread.
+      const driver = await startDriver({ WEBKIT_SKIA_CPU_PAINTING_THREADS: '0',
+                                         ...(noWebAssembly ? { JSC_useWasm: 'false' } : {}) });
+      let tab = null;
+      return {
+        // A MiniBrowser of its own for each tab: WebKit's web process crashed (an invalid
+        // opcode, its assertion) in a window that had played a game before. The driver holds one
+        // session at a time, so a tab that a failed test left open goes first.
+        open: async (url, { viewport = DEFAULT_VIEWPORT, server } = {}) => {
+          if (tab) await tab.close().catch(() => {});
+          tab = new WebDriverTab(ENGINES[2], await driver.newSession(), server);
+          await sizeViewport(tab, viewport);
+          await tab.session.send('POST', '/url', { url });
+          return tab;
+        },
+        close: async () => {
+          if (tab) await tab.close().catch(() => {});
+          await driver.stop();
+        },
+      };
+    },
+  },
+];
+
+function engines() {
+  const names = (process.env.WOBBLEBOOM_ENGINES || ENGINES.map((e) => e.name).join(' ')).split(/[\s,]+/).filter(Boolean);
+  for (const name of names)
+    if (!ENGINES.some((e) => e.name === name)) throw new Error(`WOBBLEBOOM_ENGINES: no engine "${name}"`);
+  return ENGINES.filter((e) => names.includes(e.name));
+}
+
+// A Chromium page opened by a Chromium-only test, as the other tests' tabs are.
+const chromiumTab = (page) => new PuppeteerTab(ENGINES[0], page);
+
+module.exports = { engines, chromium: ENGINES[0], chromiumTab };

@@ -1,0 +1,90 @@
+'use strict';
+// The page on phones held either way: where the picture and the buttons stand, what a player
+// and a screen reader can reach, and a game started on each.
+const { test } = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const { playingSuite } = require('./game_look');
+const { chromium } = require('./engines');
+
+// Device emulation and the accessibility tree are Chromium's.
+const the = playingSuite(chromium);
+
+const phone = (width, height) => ({
+  viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },
+});
+const KEYS = { ArrowLeft: 'Previous screen', Space: 'Start', ArrowRight: 'Next screen', Escape: 'Leave' };
+
+// The boxes of the canvas and of every shown button, in CSS pixels.
+const layout = (page) => page.evaluate(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+  const buttons = {};
+  for (const b of document.querySelectorAll('#controls button'))
+    if (b.getBoundingClientRect().height > 0) buttons[b.dataset.key || b.id] = box(b);
+  return { canvas: box(document.getElementById('screen')), buttons, width: innerWidth, height: innerHeight };
+});
+
+const inside = (b, l) => b.left >= 0 && b.top >= 0 && b.right <= l.width + 0.5 && b.bottom <= l.height + 0.5;
+
+// Every button a player sees has a name a screen reader says.
+async function namedButtons(page) {
+  const names = [];
+  const walk = (node) => {
+    if (node.role === 'button') names.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot());
+  return names;
+}
+
+async function playAndShoot(game, file) {
+  await game.page.tap('#touch-keys button[data-key="Space"]');
+  await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after Start');
+  if (process.env.WOBBLEBOOM_SCREENSHOTS === '1')
+    await game.page.screenshot({ path: path.join(__dirname, '..', '..', 'docs', 'screenshots', file) });
+}
+
+test('held sideways the picture takes the full height, with the buttons beside it on both sides', { timeout: 240000 }, async () => {
+  const game = await the.openToCredits({ emulate: phone(851, 393) });
+  const l = await layout(game.page);
+  assert.ok(Math.abs(l.canvas.bottom - l.canvas.top - 393) < 1, `the picture's height: ${JSON.stringify(l.canvas)}`);
+  assert.ok(Math.abs((l.canvas.right - l.canvas.left) * 3 - 393 * 4) < 4, 'the picture keeps its shape');
+  for (const [key, side] of [['ArrowLeft', 'left'], ['Escape', 'left'], ['ArrowRight', 'right'], ['Space', 'right']]) {
+    const b = l.buttons[key];
+    assert.ok(b, `${key} shown`);
+    assert.ok(inside(b, l), `${key} on the screen: ${JSON.stringify(b)}`);
+    assert.ok(side === 'left' ? b.right <= l.canvas.left : b.left >= l.canvas.right, `${key} ${side} of the picture`);
+    assert.ok(b.top > l.height / 2, `${key} in the lower half, where thumbs rest: ${JSON.stringify(b)}`);
+    assert.ok(b.bottom - b.top >= 44 && b.right - b.left >= 44, `${key} large enough for a thumb`);
+  }
+  assert.deepStrictEqual((await namedButtons(game.page)).sort(), [...Object.values(KEYS), 'Full screen'].sort());
+  await playAndShoot(game, 'phone-landscape.png');
+  await game.page.close();
+});
+
+test('held upright the picture takes the full width, with the buttons under it', { timeout: 240000 }, async () => {
+  const game = await the.openToCredits({ emulate: phone(393, 851) });
+  const l = await layout(game.page);
+  assert.ok(Math.abs(l.canvas.right - l.canvas.left - 393) < 1, `the picture's width: ${JSON.stringify(l.canvas)}`);
+  for (const key of [...Object.keys(KEYS), 'fullscreen']) {
+    const b = l.buttons[key];
+    assert.ok(b, `${key} shown`);
+    assert.ok(inside(b, l) && b.top >= l.canvas.bottom, `${key} on the screen under the picture: ${JSON.stringify(b)}`);
+  }
+  await playAndShoot(game, 'phone-portrait.png');
+  await game.page.close();
+});
+
+// As on an iPhone, whose browsers cannot put a page full screen.
+test('where the browser cannot go full screen, the page offers no full-screen button', { timeout: 240000 }, async () => {
+  const page = await the.browser.puppeteer.newPage();
+  await page.evaluateOnNewDocument(() =>
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }));
+  await page.emulate({ userAgent: await the.browser.puppeteer.userAgent(), ...phone(851, 393) });
+  await page.goto(the.server.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
+  const l = await layout(page);
+  assert.deepStrictEqual(Object.keys(l.buttons).sort(), Object.keys(KEYS).sort());
+  assert.deepStrictEqual((await namedButtons(page)).sort(), Object.values(KEYS).sort());
+  await page.close();
+});
