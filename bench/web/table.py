@@ -39,7 +39,7 @@ heaviest_us = 1e3 * web["burst_heaviest_ms"]
 kib = web["gzipped_bytes"] / 1024
 loads = web["loads"]
 
-print("| measure | native, classic SDL 1.2, 32-bit | headless Chromium | goal |")
+print(f"| measure | native, {sys.argv[3]}, 32-bit | headless Chromium | goal |")
 print("|---|---|---|---|")
 print(f"| start-up to the first shown frame | {startup_ms:.1f} ms | {web['first_frame_ms']:.0f} ms "
       f"(page load, median of {loads}) | {verdict(web['first_frame_ms'] <= 1000, 'within 1 s')} |")
