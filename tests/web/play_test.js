@@ -117,14 +117,14 @@ for (const engine of engines()) describe(engine.name, () => {
 
   test('while the game has focus the arrow keys and SPACE do not scroll the page', LONG, async () => {
     const game = await the.openToCredits();
-    // A page taller than the window below the game, which stays in view for the screenshots.
+    // A page taller than the window below the game, which stays in view for the screenshots;
+    // the block goes after the body, whose grid keeps the picture at the window's size.
     await game.evaluate(() => {
+      document.documentElement.style.overflow = 'visible';
       document.body.style.overflow = 'visible';
-      document.body.style.height = 'auto';
-      document.documentElement.style.height = 'auto';
       const below = document.createElement('div');
       below.style.height = '4000px';
-      document.body.appendChild(below);
+      document.documentElement.appendChild(below);
     });
     assert.ok(await game.evaluate(() => document.documentElement.scrollHeight > 2 * innerHeight));
     assert.ok(await game.evaluate(() => document.activeElement.id === 'screen'), 'the canvas has focus');
