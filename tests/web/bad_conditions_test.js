@@ -1,10 +1,10 @@
 'use strict';
 // What the page says when the game cannot run: never a blank canvas.
-const { describe, test } = require('node:test');
+const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { startServer } = require('./support');
-const { engines } = require('./engines');
+const { engines, engineTest } = require('./engines');
 
 const SITE = process.env.WOBBLEBOOM_SITE;
 
@@ -37,6 +37,7 @@ async function withServer(engine, options, body) {
 }
 
 for (const engine of engines()) describe(engine.name, () => {
+  const test = engineTest(engine);
   test('opened as a file the page asks for a web server', { timeout: 120000 }, () => withBrowser(engine, {}, async (browser) => {
     const tab = await browser.open('file://' + path.resolve(SITE, 'index.html'));
     const message = await shownMessage(tab);

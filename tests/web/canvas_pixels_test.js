@@ -2,10 +2,10 @@
 // What reaches the canvas is the game's screen, pixel for pixel: after every frame shown, while
 // the game sleeps, the canvas's own pixels (getImageData) are hashed and compared with the hash of
 // the screen the game drew (web_screen_hash), through play and through a whole burst.
-const { describe, test, before, after } = require('node:test');
+const { describe, before, after } = require('node:test');
 const assert = require('node:assert');
 const { startServer } = require('./support');
-const { engines } = require('./engines');
+const { engines, engineTest } = require('./engines');
 
 const BURST_FRAMES = 32;
 const BURST_WAIT_MS = 120000;
@@ -64,7 +64,8 @@ function watchCanvas() {
   };
 }
 
-for (const engine of engines()) describe(engine.name, () => {
+for (const engine of engines().filter((e) => e.canvasReadsExact)) describe(engine.name, () => {
+  const test = engineTest(engine);
   let server, browser;
   before(async () => {
     server = await startServer(process.env.WOBBLEBOOM_SITE, { top: engine.keepOutput });

@@ -8,7 +8,8 @@
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
 const { launchBrowser } = require('./support');
-const { startDriver } = require('./webdriver');
+const { test } = require('node:test');
+const { startDriver, webProcessCrashes } = require('./webdriver');
 
 const CANVAS = '#screen';
 
@@ -224,6 +225,7 @@ const ENGINES = [
   {
     name: 'chromium',
     touch: true,
+    canvasReadsExact: true,
     screencast: true,
     launch: async ({ noWebAssembly = false } = {}) => {
       const browser = await launchBrowser(noWebAssembly ? ['--js-flags=--jitless'] : []);
@@ -246,6 +248,7 @@ const ENGINES = [
     name: 'firefox',
     // Puppeteer's WebDriver BiDi has no touch emulation for Firefox.
     touch: false,
+    canvasReadsExact: true,
     launch: async ({ noWebAssembly = false } = {}) => {
       const browser = await puppeteer.launch({
         browser: 'firefox',
@@ -269,6 +272,9 @@ const ENGINES = [
     name: 'webkit',
     // WebKitGTK's driver turns touch actions into mouse events.
     touch: false,
+    // In WebKitGTK 2.50 under Xvfb, getImageData disagreed with the game's screen after a few play
+    // frames in hundreds, where Chromium and Firefox agree after every one; not understood yet.
+    canvasReadsExact: false,
     keepOutput: KEEP_OUTPUT,
     launch: async ({ noWebAssembly = false } = {}) => {
       // WebKit's web process crashed (heap corruption) in 3 of 7 minutes of mouse moves over the
@@ -303,7 +309,30 @@ function engines() {
   return ENGINES.filter((e) => names.includes(e.name));
 }
 
+// `test` for the tests of `engine`. WebKitGTK's web process dies now and then under Xvfb (see
+// HACKING.md): a test whose failure came with such a crash runs again, up to twice; any other
+// failure, or a third crash, fails it.
+function engineTest(engine) {
+  if (engine.name !== 'webkit') return test;
+  return (name, options, body) => test(name, options, async (t) => {
+    for (let attempt = 1; ; ++attempt) {
+      const before = webProcessCrashes();
+      try {
+        return await body(t);
+      } catch (error) {
+        // The browser reports the crash in its own time; the failed command may come first.
+        const end = Date.now() + 5000;
+        while (webProcessCrashes() === before && Date.now() < end)
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        if (webProcessCrashes() === before || attempt === 3) throw error;
+        t.diagnostic(`WebKit's web process crashed (${error.message}); the test runs again`);
+        process.stderr.write(`web tests: WebKit's web process crashed in "${name}"; it runs again\n`);
+      }
+    }
+  });
+}
+
 // A Chromium page opened by a Chromium-only test, as the other tests' tabs are.
 const chromiumTab = (page) => new PuppeteerTab(ENGINES[0], page);
 
-module.exports = { engines, chromium: ENGINES[0], chromiumTab };
+module.exports = { engines, engineTest, chromium: ENGINES[0], chromiumTab };

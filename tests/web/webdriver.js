@@ -68,13 +68,22 @@ function command(port, method, path, body) {
   });
 }
 
+let crashes = 0;
+// How many times a WebKit web process has died so far, in any driver of this process.
+const webProcessCrashes = () => crashes;
+
 // The driver on a free port and display; `env` goes to the driver and the browser it starts.
 async function startDriver(env = {}) {
   if (!MINIBROWSER) throw new Error('no MiniBrowser (Debian package libwebkit2gtk-4.1-0)');
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`],
-                       { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, ...env, DISPLAY: display } });
+                       { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...env, DISPLAY: display } });
+  // MiniBrowser, started by the driver, says so on its standard error when its web process dies.
+  driver.stderr.on('data', (chunk) => {
+    process.stderr.write(chunk);
+    crashes += (String(chunk).match(/WebProcess CRASHED/g) || []).length;
+  });
   const stop = async () => {
     for (const child of [driver, xvfb]) {
       if (child.exitCode !== null || child.signalCode !== null) continue;
@@ -109,4 +118,4 @@ async function startDriver(env = {}) {
   };
 }
 
-module.exports = { startDriver };
+module.exports = { startDriver, webProcessCrashes };
