@@ -14,8 +14,11 @@
     if (hadWorker && !touched) location.reload();
   });
 
+  // A few seconds after the first frame: the game's start is then past, and the worker's setting
+  // up (fetching every file) does not hold up the page's first moments.
   function register() {
-    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No play offline:', error.message));
+    setTimeout(() => navigator.serviceWorker.register('sw.js')
+      .catch((error) => console.warn('No play offline:', error.message)), 5000);
   }
   if (document.body.dataset.firstFrame) {
     register();
