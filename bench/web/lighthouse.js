@@ -5,9 +5,9 @@
 // to standard output.
 //
 //   node bench/web/lighthouse.js SITE LIGHTHOUSE OUT [runs]   (LIGHTHOUSE: its command)
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const path = require('path');
-const readline = require('readline');
+const { webServe } = require(path.join(__dirname, '../../tests/web/web_serve.js'));
 
 const CATEGORIES = [['performance', 'performance'], ['accessibility', 'accessibility'],
                     ['best-practices', 'best practices'], ['seo', 'SEO']];
@@ -22,23 +22,11 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-function serve(site) {
-  const child = spawn(path.join(__dirname, '..', '..', 'scripts', 'web-serve'), [site, '0'],
-                      { stdio: ['ignore', 'pipe', 'ignore'] });
-  return new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error(`web-serve ended with ${code}`)));
-    readline.createInterface({ input: child.stdout }).once('line', (line) => {
-      child.removeAllListeners('exit');
-      resolve({ url: line.match(/http:\/\/127\.0\.0\.1:\d+\//)[0], stop: () => child.kill() });
-    });
-  });
-}
-
 async function main() {
   const [site, lighthouse, out, runsText = '3'] = process.argv.slice(2);
   const runs = Number(runsText);
   if (!site || !lighthouse || !out || !(runs >= 1)) throw new Error('usage: lighthouse.js SITE LIGHTHOUSE OUT [runs]');
-  const server = await serve(path.resolve(site));
+  const server = await webServe(path.resolve(site));
   const reports = [];
   try {
     for (let i = 1; i <= runs; ++i) {
@@ -50,7 +38,7 @@ async function main() {
       process.stderr.write(`bench-web: Lighthouse run ${i} of ${runs}\n`);
     }
   } finally {
-    server.stop();
+    await server.stop();
   }
   const cells = (values, show) => `${values.map(show).join(' | ')} | ${show(median(values))}`;
   console.log(`| Lighthouse ${reports[0].lighthouseVersion}, mobile | ${reports.map((_, i) => `run ${i + 1}`).join(' | ')} | median |`);

@@ -4,32 +4,18 @@
 // from a copy of the site that a test may rebuild.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const readline = require('readline');
 const { launchBrowser } = require('./support');
 const { Eyes } = require('./game_look');
 const { chromiumTab } = require('./engines');
+const { webServe } = require('./web_serve');
 
 const ROOT = path.join(__dirname, '..', '..');
 const the = {};
-
-// scripts/web-serve on `site`, at `port` (0: a free one); its log lines are kept.
-function serve(site, port = 0) {
-  const child = spawn(path.join(ROOT, 'scripts', 'web-serve'), [site, String(port)], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const log = [];
-  readline.createInterface({ input: child.stderr }).on('line', (line) => log.push(line));
-  return new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error(`web-serve ended with ${code}: ${log.join('\n')}`)));
-    readline.createInterface({ input: child.stdout }).once('line', (line) => {
-      const url = line.match(/http:\/\/127\.0\.0\.1:\d+\//)[0];
-      resolve({ url, log, stop: () => new Promise((done) => { child.removeAllListeners('exit'); child.on('exit', done); child.kill(); }) });
-    });
-  });
-}
 
 // A fresh profile's tab: its own service workers and caches. Chromium installs nothing from a
 // profile of its own (incognito), so `installable` takes the browser's profile.
@@ -85,7 +71,7 @@ after(async () => {
 });
 
 test('Chromium finds the page installable', { timeout: 120000 }, async () => {
-  const server = await serve(the.site);
+  const server = await webServe(the.site);
   try {
     const { page, errors } = await visit(server.url, { installable: true });
     await kept(page);
@@ -102,7 +88,7 @@ test('Chromium finds the page installable', { timeout: 120000 }, async () => {
 });
 
 test('after one visit the game plays with the server gone, and a new build runs on the next visit', { timeout: 300000 }, async () => {
-  let server = await serve(the.site);
+  let server = await webServe(the.site);
   const { url } = server;
   const { context, page, errors } = await visit(url);
   await kept(page);
@@ -120,7 +106,7 @@ test('after one visit the game plays with the server gone, and a new build runs 
   fs.appendFileSync(path.join(the.site, 'page.js'), "document.documentElement.dataset.rebuilt = 'yes';\n");
   execFileSync('cmake', [`-DPAGE=${path.join(ROOT, 'src', 'web', 'page')}`, `-DSITE=${the.site}`, '-DONLY_WORKER=ON',
                          '-P', path.join(ROOT, 'cmake', 'web', 'site.cmake')]);
-  server = await serve(the.site, new URL(url).port);
+  server = await webServe(the.site, new URL(url).port);
   try {
     const next = await context.newPage();
     await next.setViewport({ width: 800, height: 600 });
@@ -139,7 +125,7 @@ test('after one visit the game plays with the server gone, and a new build runs 
 });
 
 test('without service workers the page plays as before, online', { timeout: 120000 }, async () => {
-  const server = await serve(the.site);
+  const server = await webServe(the.site);
   try {
     const { context, page, errors } = await visit(server.url, { noWorkers: true });
     await playable(page);
