@@ -2,12 +2,14 @@
 // Where a frame's time goes in the browser, the whole frame and not only the WebAssembly: a
 // DevTools performance trace of play (RIGHT held) under CPU throttling, summed per play frame.
 //
-//   node bench/web/frame_trace.js SITE [rate] [seconds] [trace.json]
+//   node bench/web/frame_trace.js SITE [rate] [seconds] [trace.json] [worker|page]
 //
-// Prints, per frame of play: the main thread's busy time by kind of task (timers that run the
-// game, painting, compositing, garbage collection, ...), the sampled self time of the busiest
-// functions (JavaScript, WebAssembly and the browser's own calls like putImageData), and the
-// frame periods from the game's frame log. The raw trace goes to trace.json for DevTools.
+// Prints, per frame of play: the busy time of the thread the game runs on (its worker, or the
+// page's main thread) by kind of task (timers that run the game, painting, compositing, garbage
+// collection, ...) and the main thread's, the sampled self time of the busiest functions
+// (JavaScript, WebAssembly and the browser's own calls like putImageData), and the frame periods
+// from the game's frame log. The raw trace goes to trace.json for DevTools. DevTools' throttling
+// slows only the page's main thread, not a worker.
 const fs = require('fs');
 const path = require('path');
 const { startServer, launchBrowser } = require(path.join(__dirname, '../../tests/web/support.js'));
@@ -22,36 +24,30 @@ function median(values) {
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 }
 
-// The frame log's entries (see web_platform.cpp): work, end stamp, flips and updates.
+// The frame log's entries so far, with their index, as bench/web/frame_records.js (imported
+// into the game) reported them.
 function readLog() {
-  const log = Module._web_frame_log();
-  const heap = Module.HEAPU8.buffer;
-  const count = new Uint32Array(heap, log, 1)[0];
-  const frames = [];
-  for (let i = Math.max(0, count - 256); i < count; ++i) {
-    const at = log + 8 + 24 * (i % 256);
-    const [workMs, endMs] = new Float64Array(heap, at, 2);
-    const [flips, updates] = new Int32Array(heap, at + 16, 2);
-    frames.push({ index: i, workMs, endMs, flips, updates });
+  return window.wobbleboom.reports.flatMap((r) => r.frames || []).map((f, index) => ({ index, ...f }));
+}
+
+// The thread that ran the game's timers (the page's main thread, or the game's worker), and the
+// page's main thread.
+function threads(events) {
+  const counts = new Map();
+  for (const e of events.filter((e) => e.name === 'TimerFire')) {
+    const key = `${e.pid}:${e.tid}`;
+    counts.set(key, (counts.get(key) || 0) + 1);
   }
-  return frames;
+  const [busiest] = [...counts.entries()].sort((a, b) => b[1] - a[1])[0];
+  const [pid, tid] = busiest.split(':').map(Number);
+  const named = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain' && e.pid === pid);
+  return { game: { pid, tid }, main: named ? { pid, tid: named.tid } : { pid, tid } };
 }
 
-// The main thread of the page: the renderer's main thread that ran the game's timers.
-function mainThread(events) {
-  const fired = events.find((e) => e.name === 'TimerFire');
-  return { pid: fired.pid, tid: fired.tid };
-}
-
-// Self time of the main thread's trace events (painting, commit, putImageData's pixel writes,
-// timers, ...), and of the sampled functions of its CPU profile (JavaScript, WebAssembly, the
-// browser's own calls), per play frame of the traced time.
-function summarise(trace, frames) {
-  const events = trace.traceEvents;
-  const main = mainThread(events);
-  const mine = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.dur !== undefined)
+// The busy time of one thread's trace events, and their self times by name.
+function busyOf(events, thread) {
+  const mine = events.filter((e) => e.pid === thread.pid && e.tid === thread.tid && e.ph === 'X' && e.dur !== undefined)
     .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
-  const from = mine[0].ts, to = Math.max(...mine.map((e) => e.ts + e.dur));
   const selfEvents = {};
   const stack = [];
   let busy = 0;
@@ -62,10 +58,23 @@ function summarise(trace, frames) {
     selfEvents[e.name] = (selfEvents[e.name] || 0) + e.dur;
     stack.push(e);
   }
+  const from = mine.length ? mine[0].ts : 0;
+  const to = mine.length ? Math.max(...mine.map((e) => e.ts + e.dur)) : 0;
+  return { busy, selfEvents, from, to };
+}
+
+// Self time of the game's thread's trace events (painting, commit, putImageData's pixel writes,
+// timers, ...), and of the sampled functions of its CPU profile (JavaScript, WebAssembly, the
+// browser's own calls), per play frame of the traced time; and the page's main thread's busy time.
+function summarise(trace, frames) {
+  const events = trace.traceEvents;
+  const { game, main } = threads(events);
+  const { busy, selfEvents, from, to } = busyOf(events, game);
+  const mainBusy = game.tid === main.tid ? busy : busyOf(events, main).busy;
   const nodes = new Map();
   let samples = [], deltas = [];
   for (const e of events) {
-    if (e.name !== 'ProfileChunk' || e.pid !== main.pid) continue;
+    if (e.name !== 'ProfileChunk' || e.pid !== game.pid || e.tid !== game.tid) continue;
     const data = e.args.data.cpuProfile || {};
     for (const n of data.nodes || []) nodes.set(n.id, n.callFrame);
     samples = samples.concat(data.samples || []);
@@ -92,8 +101,10 @@ function summarise(trace, frames) {
     work_ms_median: Number(median(play.map((f) => f.workMs)).toFixed(3)),
     period_ms_median: Number(median(periods).toFixed(3)),
     periods_over_17_5_percent: Number((100 * periods.filter((p) => p > 17.5).length / (periods.length || 1)).toFixed(1)),
-    main_thread_busy_ms_per_frame: perFrame(busy),
-    main_thread_self_ms_per_frame: top(selfEvents, 20),
+    game_in_worker: game.tid !== main.tid,
+    game_thread_busy_ms_per_frame: perFrame(busy),
+    main_thread_busy_ms_per_frame: perFrame(mainBusy),
+    game_thread_self_ms_per_frame: top(selfEvents, 20),
     sampled_self_ms_per_frame: top(selfFunctions, 25),
   };
 }
@@ -103,18 +114,22 @@ async function main() {
   const rate = Number(process.argv[3] || 4);
   const seconds = Number(process.argv[4] || 4);
   const out = process.argv[5] || 'trace.json';
-  if (!site || !(rate >= 1) || !(seconds > 0)) throw new Error('usage: frame_trace.js SITE [rate] [seconds] [trace.json]');
-  const server = await startServer(site, { headers: ISOLATED });
+  const where = process.argv[6] || 'worker';
+  if (!site || !(rate >= 1) || !(seconds > 0) || !['worker', 'page'].includes(where))
+    throw new Error('usage: frame_trace.js SITE [rate] [seconds] [trace.json] [worker|page]');
+  const server = await startServer(site, { headers: ISOLATED,
+                                           extra: { 'frame_records.js': path.join(__dirname, 'frame_records.js') } });
   const browser = await launchBrowser();
   try {
     const page = await browser.newPage();
+    if (where === 'page') await page.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
     await page.setViewport({ width: 800, height: 600 });
     await page.goto(server.url, { waitUntil: 'load' });
     await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
+    await page.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'frame_records.js' }));
     await page.focus('#screen');
     await page.keyboard.press('Space');
-    await page.waitForFunction(() => new Uint32Array(Module.HEAPU8.buffer, Module._web_frame_log(), 1)[0] > 60,
-                               { timeout: 30000 });
+    await page.waitForFunction(`(${readLog})().length > 60`, { timeout: 30000 });
     await page.keyboard.down('ArrowRight');
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });

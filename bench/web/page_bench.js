@@ -4,12 +4,14 @@
 // (the time from a sleep's return to the next sleep, presenting included). A real game is played
 // through the page: SPACE starts it, RIGHT is held until the plank sinks and the burst goes off.
 //
-// Each load runs at one CPU slowdown (1, and a mid-tier and a low-end phone's 4 and 6 by default),
-// and the pace is read from when each frame was shown: play frames' periods and the burst's.
+// Each load runs at one CPU slowdown (by default none; DevTools' throttling at a mid-tier and a
+// low-end phone's 4 and 6; and the whole browser on a quarter of one core), and the pace is read
+// from when each frame was shown: play frames' periods and the burst's.
 //
-//   node bench/web/page_bench.js SITE [loads] [rates]     (prints the results as JSON)
+//   node bench/web/page_bench.js SITE [loads] [slowdowns] [worker|page]   (prints JSON)
 const path = require('path');
 const { startServer, launchBrowser } = require(path.join(__dirname, '../../tests/web/support.js'));
+const { cpuShare } = require('./cpu_share');
 
 const BURST_FRAMES = 32;
 const BURST_WAIT_MS = 180000;
@@ -19,38 +21,27 @@ const SLOW_FRAME_MS = 17.5;
 // a fraction of a millisecond needs.
 const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 
-// Copies the frame log's new entries into window.frameRecords every 100 ms: the log keeps only
-// the last 256 frames.
-function collectFrames() {
-  window.frameRecords = [];
-  let seen = new Uint32Array(Module.HEAPU8.buffer, Module._web_frame_log(), 1)[0];
-  setInterval(() => {
-    const log = Module._web_frame_log();
-    const count = new Uint32Array(Module.HEAPU8.buffer, log, 1)[0];
-    for (; seen < count; ++seen) {
-      const at = log + 8 + 24 * (seen % 256);
-      const [workMs, endMs] = new Float64Array(Module.HEAPU8.buffer, at, 2);
-      const [flips, updates] = new Int32Array(Module.HEAPU8.buffer, at + 16, 2);
-      window.frameRecords.push({ workMs, endMs, flips, updates });
-    }
-  }, 100);
-}
+// The frame log's entries so far, as bench/web/frame_records.js (imported into the game) reported them.
+const frameRecords = () => window.wobbleboom.reports.flatMap((r) => r.frames || []);
 
-// The burst: BURST_FRAMES frames in a row that flip and update nothing (the first of them also
-// shows the frame before it); the one after it lays the field back and plays on.
+// The burst: BURST_FRAMES frames that flip and update nothing (the first of them also shows the
+// frame before it), in sleeps in a row; a frame so late that the game skipped its sleep shares
+// the next one's entry. The entry after them lays the field back and plays on.
 function burstIn(frames) {
-  for (let end = 0; end < frames.length; ++end) {
-    if (frames[end].flips === 0 || frames[end].updates !== 0) continue;
-    let start = end;
-    while (end + 1 < frames.length && frames[end + 1].flips > 0 && frames[end + 1].updates === 0) ++end;
-    if (end - start + 1 >= BURST_FRAMES - 1 && end + 1 < frames.length)
-      return { start: end + 1 - BURST_FRAMES, end };
+  for (let start = 0; start < frames.length; ++start) {
+    if (frames[start].flips === 0 || frames[start].updates !== 0) continue;
+    let end = start;
+    let flips = frames[start].flips;
+    while (end + 1 < frames.length && frames[end + 1].flips > 0 && frames[end + 1].updates === 0)
+      flips += frames[++end].flips;
+    if (flips >= BURST_FRAMES && end + 1 < frames.length) return { start, end };
+    start = end;
   }
   return null;
 }
 
 function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
+  const sorted = values.filter((v) => v !== undefined).sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
@@ -63,25 +54,35 @@ function periods(frames, from, to) {
   return result;
 }
 
-// One page load played at a CPU slowdown of `rate` (DevTools' Emulation.setCPUThrottlingRate, as
-// Lighthouse emulates a phone), set once the first frame is shown.
-async function oneLoad(browser, server, rate) {
+// A slowdown: `N` is DevTools' CPU throttling of the page's main thread by N (as Lighthouse
+// emulates a phone); `core/N` gives the whole browser 1/N of one core (cpu_share.js).
+const isShare = (slowdown) => slowdown.startsWith('core/');
+const shareOf = (slowdown) => 1 / Number(slowdown.slice('core/'.length));
+
+// One page load played at `slowdown`, set once the first frame is shown; `where` the game runs:
+// in its worker, or in the page as where the browser cannot draw from a worker.
+async function oneLoad(browser, server, slowdown, where, share) {
   const firstRequest = server.served.length;
   const page = await browser.newPage();
   // Every load as a first visit, its files from the server: no service worker keeps them.
   await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
+  if (where === 'page') await page.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 30000 });
   const firstFrameMs = Number(await page.evaluate(() => document.body.dataset.firstFrame));
   if (!(await page.evaluate(() => crossOriginIsolated))) throw new Error('the page is not isolated: a coarse clock');
+  if ((await page.evaluate(() => window.wobbleboom.worker)) !== (where === 'worker'))
+    throw new Error(`the game does not run in ${where === 'worker' ? 'its worker' : 'the page'}`);
+  await page.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'frame_records.js' }));
+  await page.waitForFunction(() => window.wobbleboom.reports.some((r) => r.frames), { timeout: 30000 });
   const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-  await page.evaluate(collectFrames);
+  if (isShare(slowdown)) share.set(shareOf(slowdown));
+  else await cdp.send('Emulation.setCPUThrottlingRate', { rate: Number(slowdown) });
   await page.focus('#screen');
   await page.keyboard.press('Space');
   // A key held before the game's first frame would be forgotten as the game starts.
-  await page.waitForFunction(() => window.frameRecords.some((f) => f.updates > 0), { timeout: 30000 });
+  await page.waitForFunction(`(${frameRecords})().some((f) => f.updates > 0)`, { timeout: 60000 });
   await page.keyboard.down('ArrowRight');
   const started = Date.now();
   let frames = [];
@@ -92,21 +93,22 @@ async function oneLoad(browser, server, rate) {
     await page.keyboard.up('ArrowRight');
     await page.keyboard.down('ArrowRight');
     // A sleep that showed nothing (the game giving way in a long frame) is no frame.
-    frames = (await page.evaluate(() => window.frameRecords)).filter((f) => f.flips > 0 || f.updates > 0);
+    frames = (await page.evaluate(frameRecords)).filter((f) => f.flips > 0 || f.updates > 0);
     burst = burstIn(frames);
   }
   await page.keyboard.up('ArrowRight');
+  if (isShare(slowdown)) share.set(null);
   await page.close();
   // On a slow or busy machine the burst may not come in time: the play frames still count.
-  if (!burst && rate === 1) throw new Error(`no burst within ${BURST_WAIT_MS / 1000} s of holding RIGHT`);
-  if (!burst) process.stderr.write(`bench-web: no burst within ${BURST_WAIT_MS / 1000} s at ${rate} x\n`);
+  if (!burst && slowdown === '1') throw new Error(`no burst within ${BURST_WAIT_MS / 1000} s of holding RIGHT`);
+  if (!burst) process.stderr.write(`bench-web: no burst within ${BURST_WAIT_MS / 1000} s at ${slowdown}\n`);
   const playEnd = burst ? burst.start : frames.length;
   const isPlay = (f) => f && f.updates === 1 && f.flips === 0;
   const playPeriods = [];
   for (let k = 1; k < playEnd; ++k)
     if (isPlay(frames[k]) && isPlay(frames[k - 1])) playPeriods.push(frames[k].endMs - frames[k - 1].endMs);
   return {
-    rate,
+    slowdown,
     firstFrameMs,
     files: server.served.slice(firstRequest),
     playMs: frames.slice(0, playEnd).filter(isPlay).map((f) => f.workMs),
@@ -118,7 +120,7 @@ async function oneLoad(browser, server, rate) {
 
 const round = (ms) => Math.round(ms * 1000) / 1000;
 
-// The frame periods of the loads at one rate: medians over all frames, and each load's own.
+// The frame periods of the loads at one slowdown: medians over all frames, and each load's own.
 function paceOf(runs) {
   const over = (list) => (100 * list.filter((ms) => ms > SLOW_FRAME_MS).length) / list.length;
   const all = runs.flatMap((r) => r.playPeriodsMs);
@@ -141,25 +143,34 @@ function paceOf(runs) {
 async function main() {
   const site = process.argv[2] && path.resolve(process.argv[2]);
   const loads = Number(process.argv[3] || 5);
-  const rates = (process.argv[4] || '1,4,6').split(',').map(Number);
-  if (!site || !(loads >= 1) || !rates.every((r) => r >= 1) || rates[0] !== 1)
-    throw new Error('usage: page_bench.js SITE [loads] [rates, the first 1; default 1,4,6]');
-  const server = await startServer(site, { headers: ISOLATED });
-  const browser = await launchBrowser();
+  const slowdowns = (process.argv[4] || '1,4,6,core/4').split(',');
+  const where = process.argv[5] || 'worker';
+  const valid = (s) => (isShare(s) ? shareOf(s) > 0 && shareOf(s) <= 1 : Number(s) >= 1);
+  if (!site || !(loads >= 1) || !slowdowns.every(valid) || slowdowns[0] !== '1' || !['worker', 'page'].includes(where))
+    throw new Error('usage: page_bench.js SITE [loads] [slowdowns: 1 first, then N for DevTools\' throttling ' +
+                    'or core/N for 1/N of one core; default 1,4,6,core/4] [worker|page]');
+  const server = await startServer(site, { headers: ISOLATED,
+                                           extra: { 'frame_records.js': path.join(__dirname, 'frame_records.js') } });
+  const share = slowdowns.some(isShare) ? cpuShare(process.env.CHROMIUM || '/usr/bin/chromium') : null;
   const runs = [];
   try {
-    // The rates take turns, so that each is measured under the same load of the machine.
-    for (let i = 0; i < loads; ++i) {
-      for (const rate of rates) {
-        runs.push(await oneLoad(browser, server, rate));
-        process.stderr.write(`bench-web: load ${i + 1} of ${loads} at ${rate} x\n`);
+    const browser = await launchBrowser([], share ? share.launcher : undefined);
+    try {
+      // The slowdowns take turns, so that each is measured under the same load of the machine.
+      for (let i = 0; i < loads; ++i) {
+        for (const slowdown of slowdowns) {
+          runs.push(await oneLoad(browser, server, slowdown, where, share));
+          process.stderr.write(`bench-web: load ${i + 1} of ${loads} at ${slowdown}, the game in ${where === 'worker' ? 'its worker' : 'the page'}\n`);
+        }
       }
+    } finally {
+      await browser.close();
     }
   } finally {
-    await browser.close();
     await server.close();
+    if (share) await share.remove();
   }
-  const unthrottled = runs.filter((r) => r.rate === 1);
+  const unthrottled = runs.filter((r) => r.slowdown === '1');
   const files = unthrottled[0].files;
   const heaviest = unthrottled.map((r) => r.burstMs.indexOf(Math.max(...r.burstMs)));
   console.log(JSON.stringify({
@@ -172,12 +183,13 @@ async function main() {
     play_frame_ms: median(unthrottled.flatMap((r) => r.playMs)),
     play_frame_runs_ms: unthrottled.map((r) => round(median(r.playMs))),
     play_frames: unthrottled.reduce((sum, r) => sum + r.playMs.length, 0),
-    burst_frame_31_ms: median(unthrottled.map((r) => r.burstMs[BURST_FRAMES - 1])),
+    burst_frame_31_ms: median(unthrottled.map((r) => r.burstMs[r.burstMs.length - 1])),
     burst_heaviest_ms: median(unthrottled.map((r) => Math.max(...r.burstMs))),
     burst_heaviest_runs_ms: unthrottled.map((r) => round(Math.max(...r.burstMs))),
     burst_frames_ms: Array.from({ length: BURST_FRAMES }, (_, k) => median(unthrottled.map((r) => r.burstMs[k]))),
     heaviest_burst_frame: heaviest,
-    pace: Object.fromEntries(rates.map((rate) => [rate, paceOf(runs.filter((r) => r.rate === rate))])),
+    where,
+    pace: Object.fromEntries(slowdowns.map((slowdown) => [slowdown, paceOf(runs.filter((r) => r.slowdown === slowdown))])),
   }, null, 1));
 }
 

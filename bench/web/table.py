@@ -1,6 +1,9 @@
 """The tables of docs/performance.md for scripts/bench-web: the native benchmark's medians
-(Google Benchmark JSON) beside the page benchmark's (bench/web/page_bench.js), and the pace of
-the page's frames at each CPU slowdown, with the goals."""
+(Google Benchmark JSON) beside the page benchmark's (bench/web/page_bench.js) with the game in its
+worker, and the pace of the shown frames at each CPU slowdown, with the goals; then, given a
+second page benchmark's results, the pace with the game in the page.
+
+    table.py NATIVE.json WEB.json SDL-NAME [WEB-IN-PAGE.json]"""
 import json
 import sys
 
@@ -57,26 +60,38 @@ print(f"| heaviest burst frame (web: frame {', '.join(map(str, frames))}) | {fra
       f"{spread(web['burst_heaviest_runs_ms'], ' ms')}) | "
       f"{verdict(heaviest_us <= 0.08 * BUDGET_US and ratio <= 1.2, 'at most 8 % and 1.2 × native')} |")
 
+
+
+def pace_rows(web, where):
+    pace = web["pace"]
+    base = pace["1"]["play_period_ms"]
+    for slowdown, p in pace.items():
+        slower = 100 * (p["play_period_ms"] / base - 1)
+        goal = ""
+        if p["bursts"]:
+            burst = (f"{p['burst_period_ms']:.1f} / {p['burst_longest_ms']:.1f} ms (longest in {p['bursts']} loads "
+                     f"{spread(p['burst_longest_runs_ms'], ' ms')})")
+        else:
+            burst = "no burst in time"
+        if slowdown in ("4", "core/4"):
+            goals = [verdict(abs(slower) <= 1, f"median within 1 % of 1 × ({slower:+.1f} %)"),
+                     verdict(p["play_over_slow_percent"] <= 2, "at most 2 % over"),
+                     verdict(p["bursts"] > 0 and p["burst_longest_ms"] <= 20, "no burst frame over 20 ms")]
+            goal = "; ".join(goals)
+        name = {"1": "1 ×"}.get(slowdown, f"{slowdown} ×" if not slowdown.startswith("core/") else
+                                 f"1/{slowdown[5:]} core")
+        print(f"| {where}, {name} ({p['loads']} loads, {p['play_frames']} play frames) | {p['play_period_ms']:.2f} ms "
+              f"({slower:+.1f} %; loads {spread(p['play_period_runs_ms'], ' ms')}) | "
+              f"{p['play_over_slow_percent']:.1f} % (loads {spread(p['play_over_slow_runs_percent'], ' %')}) | "
+              f"{burst} | {goal} |")
+
+
 print()
-print(f"| pace of the shown frames (loads at each rate, in turns) | play frame: median | play frames over "
+print(f"| pace of the shown frames (game in; slowdown: N × is DevTools' throttling of the page's main thread, "
+      f"1/N core the whole browser on 1/N of one core; loads in turns) | play frame: median | play frames over "
       f"{SLOW_FRAME_MS} ms | burst frames: median / longest | goal |")
 print("|---|---|---|---|---|")
-pace = web["pace"]
-base = pace["1"]["play_period_ms"]
-for rate, p in pace.items():
-    slower = 100 * (p["play_period_ms"] / base - 1)
-    goal = ""
-    if p["bursts"]:
-        burst = (f"{p['burst_period_ms']:.1f} / {p['burst_longest_ms']:.1f} ms (longest in {p['bursts']} loads "
-                 f"{spread(p['burst_longest_runs_ms'], ' ms')})")
-    else:
-        burst = "no burst in time"
-    if rate == "4":
-        goals = [verdict(abs(slower) <= 1, f"median within 1 % of 1 × ({slower:+.1f} %)"),
-                 verdict(p["play_over_slow_percent"] <= 2, "at most 2 % over"),
-                 verdict(p["bursts"] > 0 and p["burst_longest_ms"] <= 20, "no burst frame over 20 ms")]
-        goal = "; ".join(goals)
-    print(f"| {rate} × ({p['loads']} loads, {p['play_frames']} play frames) | {p['play_period_ms']:.2f} ms "
-          f"({slower:+.1f} %; loads {spread(p['play_period_runs_ms'], ' ms')}) | "
-          f"{p['play_over_slow_percent']:.1f} % (loads {spread(p['play_over_slow_runs_percent'], ' %')}) | "
-          f"{burst} | {goal} |")
+pace_rows(web, "worker" if web.get("where", "worker") == "worker" else "page")
+if len(sys.argv) > 4:
+    with open(sys.argv[4]) as f:
+        pace_rows(json.load(f), "page")

@@ -5,7 +5,7 @@ set(web_page "${PROJECT_SOURCE_DIR}/src/web/page")
 set_target_properties(wobbleboom PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${WOBBLEBOOM_WEB_OUTPUT}")
 # The loops sleep through the seam; ASYNCIFY turns each sleep into a return to the browser.
 target_link_options(wobbleboom PRIVATE
-  -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
+  -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web,worker
   -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=33554432
   "-sEXPORTED_FUNCTIONS=['_main','_web_key_code','_web_push_key','_web_push_mouse_motion','_web_push_mouse_button','_web_push_quit','_web_frame_log','_web_screen_hash']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','ENV','addRunDependency','removeRunDependency','HEAPU8']"

@@ -126,8 +126,11 @@ function playingSuite(engine) {
   });
 
   the.openToCredits = async (options = {}) => {
-    const game = await the.browser.open(the.server.url, { server: the.server, ...options });
+    const server = options.server || the.server;
+    const game = await the.browser.open(server.url, { ...options, server });
     await game.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
+    assert.strictEqual(await game.evaluate(() => window.wobbleboom.worker), server === the.server,
+                       'the game runs in its worker, unless the page cannot draw from one');
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits');
     return game;
   };

@@ -6,6 +6,7 @@ const assert = require('node:assert');
 const path = require('path');
 const { playingSuite, cannonAt, pagePoint } = require('./game_look');
 const { engines, engineTest } = require('./engines');
+const { startServer, NO_OFFSCREEN } = require('./support');
 
 const LONG = { timeout: 240000 };
 const RIGHT_LIMIT_BODY_X = 600;
@@ -47,6 +48,21 @@ for (const engine of engines()) describe(engine.name, () => {
       await game.page.screenshot({ path: path.join(__dirname, '..', '..', 'docs', 'screenshots', 'browser.png') });
     }
     await the.closeClean(game, []);
+  });
+
+  test('where the browser cannot draw from a worker, the game runs in the page and plays the same', LONG, async () => {
+    const server = await startServer(process.env.WOBBLEBOOM_SITE, { top: NO_OFFSCREEN + (engine.keepOutput || '') });
+    try {
+      const game = await the.openToCredits({ server });
+      const field = await the.startPlaying(game);
+      assert.strictEqual(field.status, 'SCORE 00000  LEVEL  1');
+      await game.keyDown('ArrowRight');
+      await the.eyes.waitFor(game, cannonAt(RIGHT_LIMIT_BODY_X), 15, 'the cannon at the right end');
+      await game.keyUp('ArrowRight');
+      await the.closeClean(game, []);
+    } finally {
+      await server.close();
+    }
   });
 
   test('holding RIGHT drives the cannon to the end, the burst goes off and the field is reset', LONG, async () => {

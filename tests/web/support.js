@@ -13,18 +13,20 @@ const TYPES = {
 };
 
 // Serves the folder `site` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for,
-// `headers` go with every file, `top` is put first in index.html's head; `served` counts what
-// went out, raw and gzipped, per path, and `refused` lists what was answered 404.
-function startServer(site, { hidden = [], headers = {}, top = '' } = {}) {
+// `extra` maps more names to files outside it (a test's scripts), `headers` go with every file,
+// `top` is put first in index.html's head; `served` counts what went out, raw and gzipped, per
+// path, and `refused` lists what was answered 404.
+function startServer(site, { hidden = [], extra = {}, headers = {}, top = '' } = {}) {
   // A relative folder would fail the check below that keeps requests inside it.
   const root = path.resolve(site);
   const served = [];
   const refused = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(root, name);
-    if (!file.startsWith(root + path.sep) || hidden.includes(name) || !fs.existsSync(file) ||
-        fs.statSync(file).isDirectory()) {
+    const mapped = Object.hasOwn(extra, name) ? extra[name] : null;
+    const file = mapped || path.join(root, name);
+    if (!mapped && (!file.startsWith(root + path.sep) || hidden.includes(name) || !fs.existsSync(file) ||
+        fs.statSync(file).isDirectory())) {
       refused.push(`404 http://127.0.0.1:${server.address().port}${request.url}`);
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found');
@@ -45,9 +47,13 @@ function startServer(site, { hidden = [], headers = {}, top = '' } = {}) {
   })));
 }
 
-function launchBrowser(extraArgs = []) {
+// Put first in index.html (startServer's `top`), it makes the page one of a browser that cannot
+// draw from a worker: the game then runs in the page itself.
+const NO_OFFSCREEN = '<script>delete HTMLCanvasElement.prototype.transferControlToOffscreen;</script>';
+
+function launchBrowser(extraArgs = [], executablePath = process.env.CHROMIUM || '/usr/bin/chromium') {
   return puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    executablePath,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -55,4 +61,4 @@ function launchBrowser(extraArgs = []) {
   });
 }
 
-module.exports = { startServer, launchBrowser };
+module.exports = { startServer, launchBrowser, NO_OFFSCREEN };

@@ -1,11 +1,10 @@
 'use strict';
 // The page around the game: scaling, input, the game's output and what happens when it quits.
-// The game itself is wobbleboom.js and wobbleboom.wasm beside this file.
+// The game itself runs in game.js (wobbleboom.js and wobbleboom.wasm beside it), in a worker
+// where the browser allows; the two speak in messages.
 (function () {
   const WIDTH = 640, HEIGHT = 480;
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d');
-  let frame = null;
   const errorLines = [];
   let framesShown = 0;
   let running = false;
@@ -51,6 +50,46 @@
     canvas.focus();
   });
 
+  // The game runs in a worker drawing into this canvas where the browser can draw from one
+  // (OffscreenCanvas with a 2D context); elsewhere in this page (game.js says how).
+  function canDrawInWorker() {
+    try {
+      return typeof Worker === 'function' && typeof canvas.transferControlToOffscreen === 'function' &&
+             typeof OffscreenCanvas === 'function' && Boolean(new OffscreenCanvas(1, 1).getContext('2d'));
+    } catch (error) {
+      return false;
+    }
+  }
+
+  let send = () => {};
+  // What scripts imported into the game (tests, benchmarks) report, for the page's own scripts.
+  const reports = [];
+  window.wobbleboom = { send: (message) => send(message), reports, worker: false };
+
+  function heard(message) {
+    switch (message.type) {
+      case 'print': console.log(message.text); break;
+      case 'printErr': errorLines.push(message.text); console.log(message.text); break;
+      case 'shown':
+        framesShown = 1;
+        document.body.dataset.firstFrame = String(performance.now());
+        canvas.focus();
+        break;
+      case 'ended': gameEnded(); break;
+      case 'abort':
+        running = false;
+        showMessage('Wobbleboom stopped', message.what, true);
+        break;
+      case 'missing': couldNotLoad('wobbleboom.js'); break;
+      case 'report': reports.push(message.data); break;
+    }
+  }
+
+  function couldNotLoad(file) {
+    running = false;
+    showMessage('Wobbleboom could not be loaded', `${file} is missing from the site.`, true);
+  }
+
   function gameEnded() {
     running = false;
     // The game's error message, without the warnings it printed on its way there.
@@ -61,15 +100,13 @@
       showMessage('Wobbleboom has quit', '', true);
   }
 
-  // Straight calls into the game: ccall would take a call made while the game sleeps for an
-  // asynchronous one and steal the promise of main.
-  function call(name, ...args) {
-    if (running) Module['_' + name](...args);
-  }
   function gamePoint(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
     return [Math.floor((clientX - box.left) * WIDTH / box.width),
             Math.floor((clientY - box.top) * HEIGHT / box.height)];
+  }
+  function call(message) {
+    if (running) send(message);
   }
 
   // Keys the game reads; the browser's own use of them (scrolling, buttons) stops while the
@@ -79,12 +116,7 @@
   const held = new Set();
   function key(code, down, alt) {
     if (down) held.add(code); else held.delete(code);
-    if (!running) return;
-    const buffer = Module._web_key_code();
-    const length = Math.min(code.length, 31);
-    for (let i = 0; i < length; ++i) Module.HEAPU8[buffer + i] = code.charCodeAt(i) & 0x7f;
-    Module.HEAPU8[buffer + length] = 0;
-    call('web_push_key', down ? 1 : 0, alt ? 1 : 0);
+    call({ type: 'key', code, down, alt });
   }
   canvas.addEventListener('keydown', (e) => {
     if (GAME_KEYS.has(e.code)) e.preventDefault();
@@ -97,12 +129,14 @@
   // A key let go while the game had no focus would otherwise stay held.
   canvas.addEventListener('blur', () => { for (const code of [...held]) key(code, false, false); });
 
-  canvas.addEventListener('mousemove', (e) => call('web_push_mouse_motion', ...gamePoint(e.clientX, e.clientY)));
+  const motion = (x, y) => call({ type: 'motion', x, y });
+  const button = (x, y, down) => call({ type: 'button', x, y, down });
+  canvas.addEventListener('mousemove', (e) => motion(...gamePoint(e.clientX, e.clientY)));
   canvas.addEventListener('mousedown', (e) => {
     canvas.focus();
-    call('web_push_mouse_button', ...gamePoint(e.clientX, e.clientY), 1);
+    button(...gamePoint(e.clientX, e.clientY), true);
   });
-  canvas.addEventListener('mouseup', (e) => call('web_push_mouse_button', ...gamePoint(e.clientX, e.clientY), 0));
+  canvas.addEventListener('mouseup', (e) => button(...gamePoint(e.clientX, e.clientY), false));
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // A touch steers and fires as the mouse does.
@@ -110,83 +144,53 @@
     e.preventDefault();
     const t = e.changedTouches[0];
     const point = gamePoint(t.clientX, t.clientY);
-    call('web_push_mouse_motion', ...point);
-    if (down !== null) call('web_push_mouse_button', ...point, down ? 1 : 0);
+    motion(...point);
+    if (down !== null) button(...point, down);
   }
   canvas.addEventListener('touchstart', (e) => { canvas.focus(); touch(e, true); }, { passive: false });
   canvas.addEventListener('touchmove', (e) => touch(e, null), { passive: false });
   canvas.addEventListener('touchend', (e) => touch(e, false), { passive: false });
   canvas.addEventListener('touchcancel', (e) => touch(e, false), { passive: false });
 
-  for (const button of document.querySelectorAll('#touch-keys button')) {
-    button.addEventListener('click', () => {
-      key(button.dataset.key, true, false);
-      key(button.dataset.key, false, false);
+  for (const touchKey of document.querySelectorAll('#touch-keys button')) {
+    touchKey.addEventListener('click', () => {
+      key(touchKey.dataset.key, true, false);
+      key(touchKey.dataset.key, false, false);
       canvas.focus();
     });
   }
 
-  // The sprites download beside the game's code; a missing one is left out, and the game says
-  // which it could not load.
-  const sprites = fetch('data/images/list.txt')
-    .then((r) => (r.ok ? r.text() : ''))
-    .then((list) => Promise.all(list.split('\n').filter((n) => n).map((name) =>
-      fetch('data/images/' + name)
-        .then((r) => (r.ok ? r.arrayBuffer() : null))
-        .then((data) => [name, data]))))
-    .catch(() => []);
-
-  function installSprites() {
-    const FS = Module.FS;
-    Module.addRunDependency('sprites');
-    FS.mkdirTree('/data/images');
-    sprites.then((files) => {
-      for (const [name, data] of files)
-        if (data) FS.writeFile('/data/images/' + name, new Uint8Array(data));
-      Module.removeRunDependency('sprites');
-    });
+  running = true;
+  if (canDrawInWorker()) {
+    const worker = new Worker('game.js');
+    const offscreen = canvas.transferControlToOffscreen();
+    let heardAny = false;
+    worker.onmessage = (event) => {
+      heardAny = true;
+      heard(event.data);
+    };
+    // A worker whose script never loaded says nothing before its error; a game that stopped has
+    // said so already.
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (!running) return;
+      if (!heardAny) couldNotLoad('game.js');
+      else heard({ type: 'abort', what: event.message || '' });
+    };
+    worker.postMessage({ type: 'start', canvas: offscreen }, [offscreen]);
+    send = (message) => worker.postMessage(message);
+    window.wobbleboom.worker = true;
+  } else {
+    // Messages sent before game.js has loaded go to the game once it has.
+    const early = [];
+    send = (message) => early.push(message);
+    const script = document.createElement('script');
+    script.src = 'game.js';
+    script.onerror = () => couldNotLoad('game.js');
+    script.onload = () => {
+      send = window.wobbleboomHost(canvas, heard);
+      for (const message of early) send(message);
+    };
+    document.body.appendChild(script);
   }
-
-  window.Module = {
-    canvas: canvas,
-    // main is started by hand: with ASYNCIFY its return comes long after the first sleep gave
-    // way to the browser, and only an async call hears of it.
-    noInitialRun: true,
-    onRuntimeInitialized: () => {
-      running = true;
-      Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(gameEnded);
-    },
-    preRun: [() => {
-      Module.ENV.SDL_VIDEODRIVER = 'dummy';
-      installSprites();
-    }],
-    print: (text) => console.log(text),
-    printErr: (text) => { errorLines.push(text); console.log(text); },
-    // Rectangles of the game's picture (RGBA, converted by the game) into the canvas.
-    presentRects: (picture, rects, count) => {
-      const heap = Module.HEAPU8.buffer;
-      if (!frame || frame.data.buffer !== heap)
-        frame = new ImageData(new Uint8ClampedArray(heap, picture, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
-      const halves = new Uint16Array(heap, rects, 4 * count);
-      for (let i = 0; i < count; ++i) {
-        const x = halves[4 * i] << 16 >> 16, y = halves[4 * i + 1] << 16 >> 16;
-        const w = halves[4 * i + 2], h = halves[4 * i + 3];
-        if (w > 0 && h > 0) context.putImageData(frame, 0, 0, x, y, w, h);
-      }
-      ++framesShown;
-      if (framesShown === 1) {
-        document.body.dataset.firstFrame = String(performance.now());
-        canvas.focus();
-      }
-    },
-    onAbort: (what) => {
-      running = false;
-      showMessage('Wobbleboom stopped', String(what || ''), true);
-    },
-  };
-
-  const script = document.createElement('script');
-  script.src = 'wobbleboom.js';
-  script.onerror = () => showMessage('Wobbleboom could not be loaded', 'wobbleboom.js is missing from the site.', true);
-  document.body.appendChild(script);
 })();

@@ -1,0 +1,128 @@
+'use strict';
+// Where the game runs: wobbleboom.js and .wasm with the canvas they draw into. In a worker, with
+// the page's canvas handed over as an OffscreenCanvas, the page's own work (painting, layout,
+// its scripts) never delays a frame; where the browser cannot draw from a worker, page.js calls
+// wobbleboomHost itself. Either way the page and the game speak only in messages:
+//   to the game:   key {code, down, alt}, motion {x, y}, button {x, y, down}, import {url}
+//   to the page:   print {text}, printErr {text}, shown (the first frame), ended, abort {what},
+//                  missing (wobbleboom.js did not load), report {...} (from an imported script)
+(function (scope) {
+  const WIDTH = 640, HEIGHT = 480;
+
+  // The sprites download beside the game's code; a missing one is left out, and the game says
+  // which it could not load.
+  function fetchSprites() {
+    return fetch('data/images/list.txt')
+      .then((r) => (r.ok ? r.text() : ''))
+      .then((list) => Promise.all(list.split('\n').filter((n) => n).map((name) =>
+        fetch('data/images/' + name)
+          .then((r) => (r.ok ? r.arrayBuffer() : null))
+          .then((data) => [name, data]))))
+      .catch(() => []);
+  }
+
+  function host(canvas, post, load) {
+    const context = canvas.getContext('2d');
+    const sprites = fetchSprites();
+    let frame = null;
+    let framesShown = 0;
+    let running = false;
+    // Run after each present, for scripts brought in by an import message (tests, benchmarks).
+    const afterPresent = [];
+
+    // Straight calls into the game: ccall would take a call made while the game sleeps for an
+    // asynchronous one and steal the promise of main.
+    function call(name, ...args) {
+      if (running) Module['_' + name](...args);
+    }
+    function key(code, down, alt) {
+      if (!running) return;
+      const buffer = Module._web_key_code();
+      const length = Math.min(code.length, 31);
+      for (let i = 0; i < length; ++i) Module.HEAPU8[buffer + i] = code.charCodeAt(i) & 0x7f;
+      Module.HEAPU8[buffer + length] = 0;
+      call('web_push_key', down ? 1 : 0, alt ? 1 : 0);
+    }
+
+    function installSprites() {
+      const FS = Module.FS;
+      Module.addRunDependency('sprites');
+      FS.mkdirTree('/data/images');
+      sprites.then((files) => {
+        for (const [name, data] of files)
+          if (data) FS.writeFile('/data/images/' + name, new Uint8Array(data));
+        Module.removeRunDependency('sprites');
+      });
+    }
+
+    const Module = scope.Module = {
+      // main is started by hand: with ASYNCIFY its return comes long after the first sleep gave
+      // way to the browser, and only an async call hears of it.
+      noInitialRun: true,
+      onRuntimeInitialized: () => {
+        running = true;
+        Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(() => {
+          running = false;
+          post({ type: 'ended' });
+        });
+      },
+      preRun: [() => {
+        Module.ENV.SDL_VIDEODRIVER = 'dummy';
+        installSprites();
+      }],
+      print: (text) => post({ type: 'print', text }),
+      printErr: (text) => post({ type: 'printErr', text }),
+      // Rectangles of the game's picture (RGBA, converted by the game) into the canvas.
+      presentRects: (picture, rects, count) => {
+        const heap = Module.HEAPU8.buffer;
+        if (!frame || frame.data.buffer !== heap)
+          frame = new ImageData(new Uint8ClampedArray(heap, picture, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
+        const halves = new Uint16Array(heap, rects, 4 * count);
+        for (let i = 0; i < count; ++i) {
+          const x = halves[4 * i] << 16 >> 16, y = halves[4 * i + 1] << 16 >> 16;
+          const w = halves[4 * i + 2], h = halves[4 * i + 3];
+          if (w > 0 && h > 0) context.putImageData(frame, 0, 0, x, y, w, h);
+        }
+        if (++framesShown === 1) post({ type: 'shown' });
+        for (const hook of afterPresent) hook();
+      },
+      onAbort: (what) => {
+        running = false;
+        post({ type: 'abort', what: String(what || '') });
+      },
+    };
+    scope.wobbleboomGame = { Module, context, afterPresent, report: (data) => post({ type: 'report', data }) };
+    load('wobbleboom.js', () => post({ type: 'missing' }));
+
+    return (message) => {
+      switch (message.type) {
+        case 'key': key(message.code, message.down, message.alt); break;
+        case 'motion': call('web_push_mouse_motion', message.x, message.y); break;
+        case 'button': call('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
+        case 'import': load(message.url, () => post({ type: 'report', data: { failed: message.url } })); break;
+      }
+    };
+  }
+
+  if (typeof WorkerGlobalScope !== 'undefined' && scope instanceof WorkerGlobalScope) {
+    const load = (url, failed) => {
+      try {
+        scope.importScripts(url);
+      } catch (error) {
+        failed();
+      }
+    };
+    let receive = null;
+    scope.onmessage = (event) => {
+      if (event.data.type === 'start') receive = host(event.data.canvas, (m) => scope.postMessage(m), load);
+      else if (receive) receive(event.data);
+    };
+  } else {
+    scope.wobbleboomHost = (canvas, post) => host(canvas, post, (url, failed) => {
+      const script = document.createElement('script');
+      script.src = url;
+      script.onerror = failed;
+      document.body.appendChild(script);
+    });
+  }
+})(self);

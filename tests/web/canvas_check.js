@@ -1,0 +1,57 @@
+'use strict';
+// Imported into the game's side of the page (game.js, in its worker or in the page): after each
+// present, once the game has gone to sleep (its frame log then holds the frame), hashes the
+// canvas's own pixels (getImageData) and the screen the game drew (web_screen_hash) and reports
+// both with the frame's kind. Play frames update rectangles; frames that flip the whole screen
+// after play began are the burst's (and the field laid back).
+(function () {
+  const { Module, context, afterPresent, report } = self.wobbleboomGame;
+  const FRAME_BYTES = 24;
+  const seen = { play: 0, flips: 0, longestFlipRun: 0, mismatches: [] };
+  let flipRun = 0;
+  let pending = false;
+  function canvasHash() {
+    const data = context.getImageData(0, 0, context.canvas.width, context.canvas.height).data;
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < data.length; i += 4) {
+      hash = Math.imul(hash ^ data[i], 16777619);
+      hash = Math.imul(hash ^ data[i + 1], 16777619);
+      hash = Math.imul(hash ^ data[i + 2], 16777619);
+    }
+    return hash >>> 0;
+  }
+  function lastFrame() {
+    const log = Module._web_frame_log();
+    const count = new Uint32Array(Module.HEAPU8.buffer, log, 1)[0];
+    const [flips, updates] = new Int32Array(Module.HEAPU8.buffer, log + 8 + FRAME_BYTES * ((count - 1) % 256) + 16, 2);
+    return { count, flips, updates };
+  }
+  function check() {
+    pending = false;
+    const frame = lastFrame();
+    const shown = canvasHash();
+    const drawn = Module._web_screen_hash() >>> 0;
+    let kind = null;
+    if (frame.updates > 0) {
+      kind = 'play';
+      flipRun = 0;
+    } else if (frame.flips > 0 && seen.play > 0) {
+      kind = 'flips';
+      // A burst frame so late that the game skipped its sleep is checked with the next.
+      flipRun += frame.flips;
+      seen.longestFlipRun = Math.max(seen.longestFlipRun, flipRun);
+    }
+    if (!kind) return;
+    ++seen[kind];
+    if (shown !== drawn && seen.mismatches.length < 5)
+      seen.mismatches.push({ kind, frame: frame.count, canvas: shown.toString(16), screen: drawn.toString(16) });
+    report({ canvasCheck: seen });
+  }
+  afterPresent.push(() => {
+    if (!pending) {
+      pending = true;
+      setTimeout(check, 0);
+    }
+  });
+  report({ canvasCheck: seen });
+})();
