@@ -73,8 +73,11 @@ function summarise(trace, frames) {
   const mainBusy = game.tid === main.tid ? busy : busyOf(events, main).busy;
   const nodes = new Map();
   let samples = [], deltas = [];
+  // A thread's samples come in chunks from the profiler's own thread, named by its profile's id.
+  const profiles = new Set(events.filter((e) => e.name === 'Profile' && e.pid === game.pid && e.tid === game.tid)
+    .map((e) => e.id));
   for (const e of events) {
-    if (e.name !== 'ProfileChunk' || e.pid !== game.pid || e.tid !== game.tid) continue;
+    if (e.name !== 'ProfileChunk' || e.pid !== game.pid || !profiles.has(e.id)) continue;
     const data = e.args.data.cpuProfile || {};
     for (const n of data.nodes || []) nodes.set(n.id, n.callFrame);
     samples = samples.concat(data.samples || []);
