@@ -54,8 +54,27 @@ struct FrameLog {
 };
 FrameLog frame_log;
 
+// The burst's first stretch makes a screen-sized surface with alpha, fills it and blends it onto
+// the screen: code that runs nowhere before it. A browser runs such code first in its baseline
+// compiler, several times slower, and only later calls get the optimized code; done once at
+// start-up on surfaces of the same formats, the burst's first frame no longer pays for that.
+void warm_up_screen_sized_blits()
+{
+    SDL_Surface* shown = SDL_CreateRGBSurface(0, SCREEN_W, SCREEN_H, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+    SDL_Surface* blended = SDL_CreateRGBSurface(0, SCREEN_W, SCREEN_H, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu,
+                                                0xFF000000u);
+    if (shown && blended) {
+        SDL_FillRect(blended, nullptr, 0);
+        SDL_BlitSurface(shown, nullptr, blended, nullptr);
+        SDL_BlitSurface(blended, nullptr, shown, nullptr);
+    }
+    SDL_FreeSurface(blended);
+    SDL_FreeSurface(shown);
+}
+
 class WebPlatform final : public Platform {
 public:
+    WebPlatform() { warm_up_screen_sized_blits(); }
     Uint32 ticks() override { return static_cast<Uint32>(emscripten_get_now() - start_); }
     void delay(Uint32 ms) override
     {

@@ -3,7 +3,7 @@
 const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { startServer } = require('./support');
+const { startServer, NO_OFFSCREEN } = require('./support');
 const { engines, engineTest } = require('./engines');
 
 const SITE = process.env.WOBBLEBOOM_SITE;
@@ -69,4 +69,18 @@ for (const engine of engines()) describe(engine.name, () => {
       const { failures } = await tab.output();
       assert.deepStrictEqual(failures.map((f) => f.replace(server.url, '')), ['404 data/images/cannon.png']);
     })));
+
+  // The game's scripts, each missing in turn, with the game in its worker and in the page.
+  for (const file of ['game.js', 'wobbleboom.js']) {
+    for (const [where, top] of [['in its worker', ''], ['in the page', NO_OFFSCREEN]]) {
+      test(`with ${file} missing and the game ${where} the page says which file`, { timeout: 120000 }, () =>
+        withServer(engine, { hidden: [file], top: top + (engine.keepOutput || '') }, (server) =>
+          withBrowser(engine, {}, async (browser) => {
+            const tab = await browser.open(server.url, { server });
+            const message = await shownMessage(tab);
+            assert.deepStrictEqual(message, { title: 'Wobbleboom could not be loaded',
+                                              text: `${file} is missing from the site.`, again: true, firstFrame: null });
+          })));
+    }
+  }
 });

@@ -317,11 +317,12 @@ function engines() {
 }
 
 // `test` for the tests of `engine`. WebKitGTK's web process dies now and then under Xvfb (see
-// HACKING.md): a test whose failure came with such a crash runs again, up to three times; any
-// other failure, or a fourth crash, fails it.
+// HACKING.md): a test whose failure came with such a crash runs again, up to five times, each
+// run with the test's whole time limit; any other failure, or a sixth crash, fails it.
+const WEBKIT_RUNS = 6;
 function engineTest(engine) {
   if (engine.name !== 'webkit') return test;
-  return (name, options, body) => test(name, options, async (t) => {
+  return (name, options, body) => test(name, { ...options, timeout: (options.timeout || Infinity) * WEBKIT_RUNS }, async (t) => {
     for (let attempt = 1; ; ++attempt) {
       const before = webProcessCrashes();
       try {
@@ -331,7 +332,7 @@ function engineTest(engine) {
         const end = Date.now() + 5000;
         while (webProcessCrashes() === before && Date.now() < end)
           await new Promise((resolve) => setTimeout(resolve, 100));
-        if (webProcessCrashes() === before || attempt === 4) throw error;
+        if (webProcessCrashes() === before || attempt === WEBKIT_RUNS) throw error;
         t.diagnostic(`WebKit's web process crashed (${error.message}); the test runs again`);
         process.stderr.write(`web tests: WebKit's web process crashed in "${name}"; it runs again\n`);
       }
