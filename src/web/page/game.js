@@ -3,7 +3,8 @@
 // the page's canvas handed over as an OffscreenCanvas, the page's own work (painting, layout,
 // its scripts) never delays a frame; where the browser cannot draw from a worker, page.js calls
 // wobbleboomHost itself. Either way the page and the game speak only in messages:
-//   to the game:   key {code, down, alt}, motion {x, y}, button {x, y, down}, import {url}
+//   to the game:   start {canvas} (a worker's first), key {code, down, alt}, motion {x, y},
+//                  button {x, y, down}, import {url}
 //   to the page:   print {text}, printErr {text}, shown (the first frame), ended, abort {what},
 //                  missing (wobbleboom.js did not load), report {...} (from an imported script)
 (function (scope) {
