@@ -72,7 +72,8 @@ for (const engine of engines()) describe(engine.name, () => {
 
   // The game's scripts, each missing in turn, with the game in its worker and in the page.
   for (const file of ['game.js', 'wobbleboom.js']) {
-    for (const [where, top] of [['in its worker', ''], ['in the page', NO_OFFSCREEN]]) {
+    const places = [['in the page', NO_OFFSCREEN], ...(engine.gameInWorker ? [['in its worker', '']] : [])];
+    for (const [where, top] of places) {
       test(`with ${file} missing and the game ${where} the page says which file`, { timeout: 120000 }, () =>
         withServer(engine, { hidden: [file], top: top + (engine.keepOutput || '') }, (server) =>
           withBrowser(engine, {}, async (browser) => {

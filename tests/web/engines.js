@@ -231,7 +231,8 @@ const ENGINES = [
   {
     name: 'chromium',
     touch: true,
-    canvasReadsExact: false,
+    canvasReadsExact: true,
+    gameInWorker: true,
     screencast: true,
     launch: async ({ noWebAssembly = false } = {}) => {
       const browser = await launchBrowser(noWebAssembly ? ['--js-flags=--jitless'] : []);
@@ -254,7 +255,8 @@ const ENGINES = [
     name: 'firefox',
     // Puppeteer's WebDriver BiDi has no touch emulation for Firefox.
     touch: false,
-    canvasReadsExact: false,
+    canvasReadsExact: true,
+    gameInWorker: true,
     launch: async ({ noWebAssembly = false } = {}) => {
       const browser = await puppeteer.launch({
         browser: 'firefox',
@@ -278,6 +280,8 @@ const ENGINES = [
     name: 'webkit',
     // WebKitGTK's driver turns touch actions into mouse events.
     touch: false,
+    // The page runs the game in itself in WebKit (page.js says why).
+    gameInWorker: false,
     // In WebKitGTK 2.50 under Xvfb, getImageData disagreed with the game's screen after a few play
     // frames in hundreds, where Chromium and Firefox agree after every one; not understood yet.
     // So it did with the game in its worker, in one run of three.

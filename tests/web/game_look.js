@@ -129,8 +129,8 @@ function playingSuite(engine) {
     const server = options.server || the.server;
     const game = await the.browser.open(server.url, { ...options, server });
     await game.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
-    assert.strictEqual(await game.evaluate(() => window.wobbleboom.worker), server === the.server,
-                       'the game runs in its worker, unless the page cannot draw from one');
+    assert.strictEqual(await game.evaluate(() => window.wobbleboom.worker), engine.gameInWorker && server === the.server,
+                       'the game runs in its worker, unless the engine is WebKit or the page cannot draw from one');
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits');
     return game;
   };

@@ -51,10 +51,13 @@
   });
 
   // The game runs in a worker drawing into this canvas where the browser can draw from one
-  // (OffscreenCanvas with a 2D context); elsewhere in this page (game.js says how).
+  // (OffscreenCanvas with a 2D context); elsewhere in this page (game.js says how). Not in WebKit:
+  // there its web process crashed again and again with the game drawing from a worker while the
+  // mouse moved over it, and never with the game in the page.
+  const webKit = /AppleWebKit\//.test(navigator.userAgent) && !/(Chrome|Chromium)\//.test(navigator.userAgent);
   function canDrawInWorker() {
     try {
-      return typeof Worker === 'function' && typeof canvas.transferControlToOffscreen === 'function' &&
+      return !webKit && typeof Worker === 'function' && typeof canvas.transferControlToOffscreen === 'function' &&
              typeof OffscreenCanvas === 'function' && Boolean(new OffscreenCanvas(1, 1).getContext('2d'));
     } catch (error) {
       return false;
