@@ -12,7 +12,7 @@
 // slows only the page's main thread, not a worker.
 const fs = require('fs');
 const path = require('path');
-const { startServer, launchBrowser } = require(path.join(__dirname, '../../tests/web/support.js'));
+const { startServer, launchBrowser, NO_OFFSCREEN } = require(path.join(__dirname, '../../tests/web/support.js'));
 
 const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 const CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'v8',
@@ -120,13 +120,12 @@ async function main() {
   const where = process.argv[6] || 'worker';
   if (!site || !(rate >= 1) || !(seconds > 0) || !['worker', 'page'].includes(where))
     throw new Error('usage: frame_trace.js SITE [rate] [seconds] [trace.json] [worker|page]');
-  const server = await startServer(site, { headers: ISOLATED,
+  const server = await startServer(site, { headers: ISOLATED, top: where === 'page' ? NO_OFFSCREEN : '',
                                            extra: { 'frame_records.js': path.join(__dirname, 'frame_records.js') } });
   const browser = await launchBrowser();
   try {
     const page = await browser.newPage();
-    if (where === 'page') await page.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
-    await page.setViewport({ width: 800, height: 600 });
+      await page.setViewport({ width: 800, height: 600 });
     await page.goto(server.url, { waitUntil: 'load' });
     await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
     await page.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'frame_records.js' }));

@@ -10,7 +10,7 @@
 //
 //   node bench/web/page_bench.js SITE [loads] [slowdowns] [worker|page]   (prints JSON)
 const path = require('path');
-const { startServer, launchBrowser } = require(path.join(__dirname, '../../tests/web/support.js'));
+const { startServer, launchBrowser, NO_OFFSCREEN } = require(path.join(__dirname, '../../tests/web/support.js'));
 const { cpuShare } = require('./cpu_share');
 
 const BURST_FRAMES = 32;
@@ -66,7 +66,6 @@ async function oneLoad(browser, server, slowdown, where, share) {
   const page = await browser.newPage();
   // Every load as a first visit, its files from the server: no service worker keeps them.
   await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
-  if (where === 'page') await page.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 30000 });
@@ -149,7 +148,7 @@ async function main() {
   if (!site || !(loads >= 1) || !slowdowns.every(valid) || slowdowns[0] !== '1' || !['worker', 'page'].includes(where))
     throw new Error('usage: page_bench.js SITE [loads] [slowdowns: 1 first, then N for DevTools\' throttling ' +
                     'or core/N for 1/N of one core; default 1,4,6,core/4] [worker|page]');
-  const server = await startServer(site, { headers: ISOLATED,
+  const server = await startServer(site, { headers: ISOLATED, top: where === 'page' ? NO_OFFSCREEN : '',
                                            extra: { 'frame_records.js': path.join(__dirname, 'frame_records.js') } });
   const share = slowdowns.some(isShare) ? cpuShare(process.env.CHROMIUM || '/usr/bin/chromium') : null;
   const runs = [];

@@ -15,7 +15,8 @@ const CANVAS = '#screen';
 
 // Every canvas picture that differs from the one before, as a PNG data URL, read in the page
 // after each animation frame; for engines whose driver sends no screencast. The picture is copied
-// first: a canvas that a worker draws into gives WebKit no data URL of its own.
+// first: the data URL of a canvas that a worker draws into was at times no 640 by 480 picture in
+// Firefox (and none at all in WebKit).
 function recordCanvas(selector) {
   const canvas = document.querySelector(selector);
   const copy = document.createElement('canvas');
