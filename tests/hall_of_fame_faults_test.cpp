@@ -163,6 +163,7 @@ public:
         o.quit = true;
         o.timeout_seconds = 60;
         o.file_size_limit = file_size_limit;
+        o.fallocate_error = fallocate_error;
         if (player) {
             o.uid = player->uid;
             o.gid = player->gid;
@@ -189,6 +190,9 @@ public:
         EXPECT_EQ(r.exit_status, 0) << r.killed << "; stderr: " << r.err;
         EXPECT_EQ(r.err, "");
     }
+
+    // When set, the game's fallocate(2) fails with it, whatever room the disk has.
+    int fallocate_error = 0;
 
     // Where the copy of the game for an unprivileged player lies.
     std::string game() const { return scratch_.file("game"); }
@@ -563,6 +567,18 @@ const FileKind file_kinds[] = {
          t.expect_same_file(t.rc(), table_past_a_hole);
          EXPECT_EQ(lstat_of(t.rc()).st_nlink, 2u);
          EXPECT_EQ(t.home_entries(), (std::vector<std::string>{".wobbleboomrc", "filler", "other-name"}));
+     }},
+    // The room for the table refused while the disk has room: only the refusal keeps the write
+    // in place from starting (on a really full disk the write would fail anyway).
+    {"HardLinkedFileWhoseRoomIsRefusedIsKept", -1,
+     [](FileScene& t) {
+         t.fallocate_error = ENOSPC;
+         return FileScene::hard_linked(t);
+     },
+     [](FileScene& t) {
+         t.expect_untouched(t.rc());
+         t.expect_untouched(t.elsewhere("other-name"));
+         EXPECT_EQ(t.home_entries(), only_rc);
      }},
     {"ReadOnlyHomeKeepsTheFileAsItWas", -1,
      [](FileScene& t) {

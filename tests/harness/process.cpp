@@ -1,5 +1,7 @@
 #include "harness/process.h"
 
+#include "harness/refuse_fallocate.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -8,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,6 +93,11 @@ ProcessResult run_game(const ProcessOptions& options)
             _exit(124);
         if (options.uid >= 0 && setresuid(options.uid, options.uid, options.uid) != 0)
             _exit(124);
+        if (options.fallocate_error != 0 && !refuse_fallocate(options.fallocate_error)) {
+            std::string why = std::string("cannot refuse fallocate: ") + std::strerror(errno) + "\n";
+            (void)!write(2, why.data(), why.size());
+            _exit(123);
+        }
         for (const auto& [name, value] : options.env) {
             if (value.empty())
                 unsetenv(name.c_str());

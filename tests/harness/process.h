@@ -30,6 +30,8 @@ struct ProcessOptions {
     std::function<void(pid_t)> while_running;
     double timeout_seconds = 30;                            // SIGKILL after this long
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1: unchanged
+    // When set, every fallocate(2) of the game fails with this error, as on a disk that refuses room.
+    int fallocate_error = 0;
     StreamEnd out = StreamEnd::PIPE;
     StreamEnd err = StreamEnd::PIPE;
     // Run as this user and group, with no supplementary groups (the test must be root); -1: as is.
