@@ -4,10 +4,11 @@ runs print the same lines: every picture shown (its hash), every mark, every tra
 
     compare.py [--args "--bits 32"] [--bound burst=2,2,2] COMMAND_A COMMAND_B
 
-Each command is a replay (a path, or a command line such as "node build/web/replay.js"), run
-in the current directory with the extra arguments. At the first picture that differs, both
-commands run again to write that picture, and the first differing pixel is reported with both
-colours, the number of differing pixels and the largest difference per channel.
+Each command is a replay (a path, or a command line such as
+"node build/web/tests/replay/replay.js"), run in the current directory with the extra arguments.
+At the first picture that differs, both commands run again to write that picture, and the first
+differing pixel is reported with both colours, the number of differing pixels and the largest
+difference per channel.
 
 Pictures must be exact, with one exception: when the two runs name different SDL
 implementations, pictures tagged with a bounded name (the burst's, whose blending each SDL
