@@ -12,17 +12,13 @@
 // slows only the page's main thread, not a worker.
 const fs = require('fs');
 const path = require('path');
+const { median } = require('./median');
 const { startServer, launchBrowser, NO_OFFSCREEN } = require(path.join(__dirname, '../../tests/web/support.js'));
 
 const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 const CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'v8',
                     'disabled-by-default-v8.cpu_profiler', 'blink', 'cc', 'gpu', 'toplevel', 'loading',
                     'disabled-by-default-devtools.timeline.frame'];
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
-}
 
 // The frame log's entries so far, with their index, as bench/web/frame_records.js (imported
 // into the game) reported them.
@@ -125,7 +121,7 @@ async function main() {
   const browser = await launchBrowser();
   try {
     const page = await browser.newPage();
-      await page.setViewport({ width: 800, height: 600 });
+    await page.setViewport({ width: 800, height: 600 });
     await page.goto(server.url, { waitUntil: 'load' });
     await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
     await page.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'frame_records.js' }));

@@ -7,6 +7,7 @@
 //   node bench/web/lighthouse.js SITE LIGHTHOUSE OUT [runs]   (LIGHTHOUSE: its command)
 const { execFileSync } = require('child_process');
 const path = require('path');
+const { median } = require('./median');
 const { webServe } = require(path.join(__dirname, '../../tests/web/web_serve.js'));
 
 const CATEGORIES = [['performance', 'performance'], ['accessibility', 'accessibility'],
@@ -15,12 +16,6 @@ const METRICS = [['first-contentful-paint', 'first contentful paint'],
                  ['largest-contentful-paint', 'largest contentful paint'],
                  ['total-blocking-time', 'total blocking time'],
                  ['cumulative-layout-shift', 'cumulative layout shift'], ['speed-index', 'speed index']];
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 async function main() {
   const [site, lighthouse, out, runsText = '3'] = process.argv.slice(2);

@@ -10,11 +10,12 @@
 //
 //   node bench/web/page_bench.js SITE [loads] [slowdowns] [worker|page]   (prints JSON)
 const path = require('path');
-const { startServer, launchBrowser, NO_OFFSCREEN } = require(path.join(__dirname, '../../tests/web/support.js'));
+const { startServer, launchBrowser, NO_OFFSCREEN, driveRightUntil } = require(path.join(__dirname, '../../tests/web/support.js'));
 const { cpuShare } = require('./cpu_share');
+const { median } = require('./median');
 
 const BURST_FRAMES = 32;
-const BURST_WAIT_MS = 180000;
+const BURST_WAIT_S = 180;
 // A play frame later than this is one a player may notice: a 60 Hz display shows it a refresh late.
 const SLOW_FRAME_MS = 17.5;
 // A page isolated from other origins gets the fine clock (5 µs, not 100 µs) that a frame of
@@ -38,12 +39,6 @@ function burstIn(frames) {
     start = end;
   }
   return null;
-}
-
-function median(values) {
-  const sorted = values.filter((v) => v !== undefined).sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 // The time between the stamps of successive shown frames (each frame's end, when its picture
@@ -82,25 +77,19 @@ async function oneLoad(browser, server, slowdown, where, share) {
   await page.keyboard.press('Space');
   // A key held before the game's first frame would be forgotten as the game starts.
   await page.waitForFunction(`(${frameRecords})().some((f) => f.updates > 0)`, { timeout: 60000 });
-  await page.keyboard.down('ArrowRight');
-  const started = Date.now();
   let frames = [];
   let burst = null;
-  while (!burst && Date.now() - started < BURST_WAIT_MS) {
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    // A wreck lets go of the keys; pressing RIGHT again drives on (only ESC ends a burst).
-    await page.keyboard.up('ArrowRight');
-    await page.keyboard.down('ArrowRight');
+  await driveRightUntil({ keyDown: (key) => page.keyboard.down(key), keyUp: (key) => page.keyboard.up(key) }, async () => {
     // A sleep that showed nothing (the game giving way in a long frame) is no frame.
     frames = (await page.evaluate(frameRecords)).filter((f) => f.flips > 0 || f.updates > 0);
     burst = burstIn(frames);
-  }
-  await page.keyboard.up('ArrowRight');
+    return burst;
+  }, BURST_WAIT_S);
   if (isShare(slowdown)) share.set(null);
   await page.close();
   // On a slow or busy machine the burst may not come in time: the play frames still count.
-  if (!burst && slowdown === '1') throw new Error(`no burst within ${BURST_WAIT_MS / 1000} s of holding RIGHT`);
-  if (!burst) process.stderr.write(`bench-web: no burst within ${BURST_WAIT_MS / 1000} s at ${slowdown}\n`);
+  if (!burst && slowdown === '1') throw new Error(`no burst within ${BURST_WAIT_S} s of holding RIGHT`);
+  if (!burst) process.stderr.write(`bench-web: no burst within ${BURST_WAIT_S} s at ${slowdown}\n`);
   const playEnd = burst ? burst.start : frames.length;
   const isPlay = (f) => f && f.updates === 1 && f.flips === 0;
   const playPeriods = [];

@@ -46,11 +46,11 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/SDL_config.h" "${sdl_include}/SDL_conf
 # The browser shows the game as a 24-bit desktop would: a 32-bit display, which SDL_ANYFORMAT
 # takes in place of the 16 bits the game asks for. The dummy driver otherwise offers any depth.
 set(sdl_video "${CMAKE_CURRENT_BINARY_DIR}/web-sdl/SDL_nullvideo.c")
+include("${CMAKE_CURRENT_LIST_DIR}/replace.cmake")
 file(READ "${SDL_DIR}/src/video/dummy/SDL_nullvideo.c" null_video)
-string(REPLACE "vformat->BitsPerPixel = 8;" "vformat->BitsPerPixel = 32;" null_video "${null_video}")
-string(REPLACE "vformat->BytesPerPixel = 1;" "vformat->BytesPerPixel = 4;" null_video "${null_video}")
-string(REPLACE "return (SDL_Rect **) -1;" "return format->BitsPerPixel == 32 ? (SDL_Rect **) -1 : NULL;"
-       null_video "${null_video}")
+replace_once(null_video "vformat->BitsPerPixel = 8;" "vformat->BitsPerPixel = 32;")
+replace_once(null_video "vformat->BytesPerPixel = 1;" "vformat->BytesPerPixel = 4;")
+replace_once(null_video "return (SDL_Rect **) -1;" "return format->BitsPerPixel == 32 ? (SDL_Rect **) -1 : NULL;")
 file(WRITE "${sdl_video}.in" "${null_video}")
 configure_file("${sdl_video}.in" "${sdl_video}" COPYONLY)
 file(GLOB sdl_sources

@@ -3,8 +3,7 @@
 const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { startServer, NO_OFFSCREEN } = require('./support');
-const { engines, engineTest } = require('./engines');
+const { engines, engineTest, serve } = require('./engines');
 
 const SITE = process.env.WOBBLEBOOM_SITE;
 
@@ -27,8 +26,9 @@ async function withBrowser(engine, options, body) {
   }
 }
 
-async function withServer(engine, options, body) {
-  const server = await startServer(SITE, { top: engine.keepOutput, ...options });
+// A server for the page with the game where the page puts it, unless `place` says.
+async function withServer(engine, { place = engine.places[0], ...options }, body) {
+  const server = await serve(engine, place, options);
   try {
     await body(server);
   } finally {
@@ -70,12 +70,11 @@ for (const engine of engines()) describe(engine.name, () => {
       assert.deepStrictEqual(failures.map((f) => f.replace(server.url, '')), ['404 data/images/cannon.png']);
     })));
 
-  // The game's scripts, each missing in turn, with the game in its worker and in the page.
+  // The game's scripts, each missing in turn, with the game in each place the engine runs it.
   for (const file of ['game.js', 'wobbleboom.js']) {
-    const places = [['in the page', NO_OFFSCREEN], ...(engine.gameInWorker ? [['in its worker', '']] : [])];
-    for (const [where, top] of places) {
-      test(`with ${file} missing and the game ${where} the page says which file`, { timeout: 120000 }, () =>
-        withServer(engine, { hidden: [file], top: top + (engine.keepOutput || '') }, (server) =>
+    for (const place of engine.places) {
+      test(`with ${file} missing and the game ${place.name} the page says which file`, { timeout: 120000 }, () =>
+        withServer(engine, { hidden: [file], place }, (server) =>
           withBrowser(engine, {}, async (browser) => {
             const tab = await browser.open(server.url, { server });
             const message = await shownMessage(tab);

@@ -10,15 +10,19 @@
   const seen = { play: 0, flips: 0, longestFlipRun: 0, mismatches: [] };
   let flipRun = 0;
   let pending = false;
+  // The hash is web_screen_hash's, over red, green and blue; the screen has no alpha, so every
+  // canvas pixel must be opaque, checked apart.
   function canvasHash() {
     const data = context.getImageData(0, 0, context.canvas.width, context.canvas.height).data;
     let hash = 0x811c9dc5;
+    let opaque = true;
     for (let i = 0; i < data.length; i += 4) {
       hash = Math.imul(hash ^ data[i], 16777619);
       hash = Math.imul(hash ^ data[i + 1], 16777619);
       hash = Math.imul(hash ^ data[i + 2], 16777619);
+      opaque = opaque && data[i + 3] === 255;
     }
-    return hash >>> 0;
+    return { hash: hash >>> 0, opaque };
   }
   function lastFrame() {
     const log = Module._web_frame_log();
@@ -43,8 +47,9 @@
     }
     if (!kind) return;
     ++seen[kind];
-    if (shown !== drawn && seen.mismatches.length < 5)
-      seen.mismatches.push({ kind, frame: frame.count, canvas: shown.toString(16), screen: drawn.toString(16) });
+    if ((shown.hash !== drawn || !shown.opaque) && seen.mismatches.length < 5)
+      seen.mismatches.push({ kind, frame: frame.count, canvas: shown.hash.toString(16), opaque: shown.opaque,
+                             screen: drawn.toString(16) });
     report({ canvasCheck: seen });
   }
   afterPresent.push(() => {

@@ -1,35 +1,78 @@
 'use strict';
 // What reaches the canvas is the game's screen, pixel for pixel: after every frame shown, while
 // the game sleeps, the canvas's own pixels (getImageData) are hashed and compared with the hash of
-// the screen the game drew (web_screen_hash), through play and through a whole burst; with the
-// game in its worker, and in the page as where the browser cannot draw from a worker.
+// the screen the game drew (web_screen_hash), through play and through a whole burst; and what
+// the page shows in the canvas's box, in a real screenshot, is the game's screen too. With the
+// game in each place the engine runs it (engines.js).
 const { describe, before, after } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { startServer, NO_OFFSCREEN } = require('./support');
-const { engines, engineTest } = require('./engines');
+const { NotSeen, driveRightUntil } = require('./support');
+const { engines, engineTest, serve, gameShown, IN_WORKER } = require('./engines');
+const { Eyes } = require('./game_look');
 
 const BURST_FRAMES = 32;
-const BURST_WAIT_MS = 120000;
-const SCRIPTS = { 'canvas_check.js': path.join(__dirname, 'canvas_check.js'),
-                  'canvas_tamper.js': path.join(__dirname, 'canvas_tamper.js') };
-const WHERE = [{ name: 'in its worker', top: '', worker: true }, { name: 'in the page', top: NO_OFFSCREEN, worker: false }];
+const BURST_WAIT_S = 120;
+const SCRIPTS = Object.fromEntries(['canvas_check.js', 'canvas_tamper.js', 'canvas_tamper_flips.js', 'screen_hash.js']
+  .map((name) => [name, path.join(__dirname, name)]));
 
-for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const where of WHERE) describe(`${engine.name}, the game ${where.name}`, () => {
+// Breaks of the hand-over between the page and the game, put first in index.html, that the
+// canvas check cannot see: it reads the canvas the game draws into.
+const BREAKS = [
+  { name: 'the page hides its canvas', top: '<style>#screen { visibility: hidden; }</style>', places: null },
+  { name: 'the worker draws into a canvas the page does not show', places: [IN_WORKER],
+    top: `<script>(() => {
+      const transfer = HTMLCanvasElement.prototype.transferControlToOffscreen;
+      HTMLCanvasElement.prototype.transferControlToOffscreen = function () {
+        const detached = document.createElement('canvas');
+        [detached.width, detached.height] = [this.width, this.height];
+        return transfer.call(detached);
+      };
+    })();</script>` },
+];
+
+// The hash of the game's screen now, from a script imported beside the game.
+async function screenHash(tab) {
+  const count = () => window.wobbleboom.reports.filter((r) => 'screenHash' in r).length;
+  const before = await tab.evaluate(count);
+  await tab.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'screen_hash.js' }));
+  await tab.waitUntil((n) => window.wobbleboom.reports.filter((r) => 'screenHash' in r).length > n, 10,
+                      'the screen\'s hash', before);
+  return tab.evaluate(() => window.wobbleboom.reports.filter((r) => 'screenHash' in r).pop().screenHash);
+}
+
+// A real screenshot of the canvas's box shows the game's screen, read at the middle of each game
+// pixel (exact at the page's whole-pixel scale); taken while the screen stays the same, so that
+// the picture has reached the page. The screenshot holds what the page composes, alpha included.
+async function pageShowsScreen(tab, eyes, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const before = await screenHash(tab);
+    const seen = await eyes.look(tab);
+    const after = await screenHash(tab);
+    if (before === after && seen.hash === before) return;
+    if (Date.now() > end)
+      throw new NotSeen(`the page did not show the game's screen within ${seconds} s: the screen ${before} then ${after}, ` +
+                        `the page ${seen.hash} (${seen.screen})`);
+  }
+}
+
+for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const place of engine.places) describe(`${engine.name}, the game ${place.name}`, () => {
   const test = engineTest(engine);
-  let server, browser;
+  let server, browser, eyes;
   before(async () => {
-    server = await startServer(process.env.WOBBLEBOOM_SITE, { top: where.top + (engine.keepOutput || ''), extra: SCRIPTS });
+    server = await serve(engine, place, { extra: SCRIPTS });
     browser = await engine.launch();
+    eyes = new Eyes();
   });
   after(async () => {
+    eyes.close();
     await browser.close();
     await server.close();
   });
-  const open = async () => {
-    const tab = await browser.open(server.url, { server });
-    await tab.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
-    assert.strictEqual(await tab.evaluate(() => window.wobbleboom.worker), where.worker);
+  const open = async (on = server) => {
+    const tab = await browser.open(on.url, { server: on });
+    await gameShown(tab, place);
     return tab;
   };
   // The check's latest report is window.canvasCheck().
@@ -37,23 +80,22 @@ for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const whe
     window.canvasCheck = () => window.wobbleboom.reports.filter((r) => r.canvasCheck).map((r) => r.canvasCheck).pop();
     for (const url of list) window.wobbleboom.send({ type: 'import', url });
   }, names);
-
-  test('the canvas shows exactly the game\'s screen after play frames and burst frames', { timeout: 300000 }, async () => {
-    const tab = await open();
-    await importScripts(tab, 'canvas_check.js');
+  const checkUnderWay = async (tab, ...names) => {
+    await importScripts(tab, ...names);
     await tab.waitUntil(() => window.canvasCheck(), 60, 'the check under way');
     await tab.press(' ');
     await tab.waitUntil(() => window.canvasCheck().play > 0, 60, 'a play frame');
-    // RIGHT held drives the cannon to the end, where its weight sinks the plank onto the
-    // detonator; a wreck lets go of the key, so it is pressed again until the burst has passed.
-    const started = Date.now();
+  };
+
+  test('the canvas shows exactly the game\'s screen after play frames and burst frames', { timeout: 300000 }, async () => {
+    const tab = await open();
+    await pageShowsScreen(tab, eyes, 30);
+    await checkUnderWay(tab, 'canvas_check.js');
     let seen;
-    do {
-      await tab.keyDown('ArrowRight');
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      await tab.keyUp('ArrowRight');
+    await driveRightUntil(tab, async () => {
       seen = await tab.evaluate(() => window.canvasCheck());
-    } while ((seen.longestFlipRun < BURST_FRAMES || seen.play < 100) && Date.now() - started < BURST_WAIT_MS);
+      return seen.longestFlipRun >= BURST_FRAMES && seen.play >= 100;
+    }, BURST_WAIT_S);
     assert.deepStrictEqual(seen.mismatches, [], 'frames whose canvas differs from the game\'s screen');
     assert.ok(seen.play >= 100, `${seen.play} play frames checked`);
     assert.ok(seen.longestFlipRun >= BURST_FRAMES, `a burst of ${BURST_FRAMES} flipped frames checked: ${seen.longestFlipRun}`);
@@ -64,15 +106,30 @@ for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const whe
     await tab.close();
   });
 
-  test('the check sees a canvas that differs from the game\'s screen', { timeout: 120000 }, async () => {
-    const tab = await open();
-    // One pixel of the canvas changed behind the game's back, after each present.
-    await importScripts(tab, 'canvas_tamper.js', 'canvas_check.js');
-    await tab.waitUntil(() => window.canvasCheck(), 60, 'the check under way');
-    await tab.press(' ');
-    await tab.waitUntil(() => window.canvasCheck().mismatches.length > 0, 60, 'a mismatch');
-    const [first] = await tab.evaluate(() => window.canvasCheck().mismatches);
-    assert.strictEqual(first.kind, 'play');
-    await tab.close();
-  });
+  // One pixel of the canvas changed behind the game's back after each present, or only after the
+  // burst's (and the field's laying back).
+  for (const [script, kind] of [['canvas_tamper.js', 'play'], ['canvas_tamper_flips.js', 'flips']]) {
+    test(`the check sees a canvas that differs from the game's screen in a ${kind} frame`, { timeout: 300000 }, async () => {
+      const tab = await open();
+      await checkUnderWay(tab, script, 'canvas_check.js');
+      const found = await driveRightUntil(tab, () => tab.evaluate(() => window.canvasCheck().mismatches.length > 0), BURST_WAIT_S);
+      assert.ok(found, 'no mismatch seen');
+      const [first] = await tab.evaluate(() => window.canvasCheck().mismatches);
+      assert.strictEqual(first.kind, kind);
+      await tab.close();
+    });
+  }
+
+  for (const broken of BREAKS.filter((b) => !b.places || b.places.includes(place))) {
+    test(`the screenshot check sees it when ${broken.name}`, { timeout: 120000 }, async () => {
+      const brokenServer = await serve(engine, { ...place, top: broken.top + place.top }, { extra: SCRIPTS });
+      try {
+        const tab = await open(brokenServer);
+        await assert.rejects(pageShowsScreen(tab, eyes, 5), NotSeen);
+        await tab.close();
+      } finally {
+        await brokenServer.close();
+      }
+    });
+  }
 });

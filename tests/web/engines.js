@@ -7,9 +7,10 @@
 // WOBBLEBOOM_ENGINES names the engines to run (for example "firefox webkit"); all by default.
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
-const { launchBrowser } = require('./support');
+const assert = require('node:assert');
 const { test } = require('node:test');
-const { startDriver, webProcessCrashes } = require('./webdriver');
+const { startServer, launchBrowser, NO_OFFSCREEN, NotSeen } = require('./support');
+const { startDisplay, openWindow, WindowGone, windowsOpened, openedSince } = require('./webdriver');
 
 const CANVAS = '#screen';
 
@@ -74,7 +75,8 @@ function screencast(tab) {
   };
 }
 
-// A script that meets the page's reload fails; the next try runs in the new page.
+// A script that meets the page's reload fails; the next try runs in the new page. A page that is
+// gone is not waited for.
 async function waitUntil(tab, condition, seconds, what, args) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
@@ -82,9 +84,10 @@ async function waitUntil(tab, condition, seconds, what, args) {
     try {
       if (await tab.evaluate(condition, ...args)) return;
     } catch (e) {
+      if (e instanceof WindowGone) throw e;
       failure = `; the last try failed: ${e.message}`;
     }
-    if (Date.now() > end) throw new Error(`${what} not seen within ${seconds} s${failure}`);
+    if (Date.now() > end) throw new NotSeen(`${what} not seen within ${seconds} s${failure}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
@@ -141,20 +144,20 @@ const KEEP_OUTPUT = `<script>(() => {
   addEventListener('unhandledrejection', (e) => lines.push({ type: 'pageerror', text: String(e.reason) }));
 })();</script>`;
 
-// A MiniBrowser window in WebKit, through WebDriver.
+// A MiniBrowser window in WebKit, through WebDriver (webdriver.js's openWindow).
 class WebDriverTab {
-  constructor(engine, session, server) {
+  constructor(engine, window, server) {
     this.engine = engine;
-    this.session = session;
+    this.window = window;
     this.server = server;
     this.refusedBefore = server ? server.refused.length : 0;
   }
 
   keys(...actions) {
-    return this.session.send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    return this.window.send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
   pointer(...actions) {
-    return this.session.send('POST', '/actions', { actions: [{
+    return this.window.send('POST', '/actions', { actions: [{
       type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
       actions: actions.map((a) => (a.type === 'pointerMove' ?
         { ...a, x: Math.round(a.x), y: Math.round(a.y), origin: 'viewport', duration: 0 } : a)),
@@ -168,11 +171,11 @@ class WebDriverTab {
     return this.pointer({ type: 'pointerMove', x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });
   }
   async element(selector) {
-    return Object.values(await this.session.send('POST', '/element', { using: 'css selector', value: selector }))[0];
+    return Object.values(await this.window.send('POST', '/element', { using: 'css selector', value: selector }))[0];
   }
-  async click(selector) { await this.session.send('POST', `/element/${await this.element(selector)}/click`, {}); }
+  async click(selector) { await this.window.send('POST', `/element/${await this.element(selector)}/click`, {}); }
   evaluate(fn, ...args) {
-    return this.session.send('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args });
+    return this.window.send('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args });
   }
   waitUntil(condition, seconds, what, ...args) { return waitUntil(this, condition, seconds, what, args); }
   box(selector) {
@@ -188,7 +191,7 @@ class WebDriverTab {
       const r = document.querySelector(s).getBoundingClientRect();
       return [{ x: r.x, y: r.y, width: r.width, height: r.height }, innerWidth];
     }, selector);
-    const png = Buffer.from(await this.session.send('GET', '/screenshot'), 'base64');
+    const png = Buffer.from(await this.window.send('GET', '/screenshot'), 'base64');
     fs.writeFileSync(file, png);
     const scale = png.readUInt32BE(16) / width;
     return { x: box.x * scale, y: box.y * scale, width: box.width * scale, height: box.height * scale };
@@ -199,7 +202,7 @@ class WebDriverTab {
     const failures = this.server ? this.server.refused.slice(this.refusedBefore) : [];
     return { lines, failures };
   }
-  close() { return this.session.send('DELETE'); }
+  close() { return this.window.close(); }
 }
 
 // Sizes the window so that its viewport is `viewport`, whatever the window around it takes; the
@@ -208,7 +211,7 @@ async function sizeViewport(tab, viewport) {
   let rect = { width: viewport.width, height: viewport.height };
   let inner;
   for (let attempt = 0; attempt < 3; ++attempt) {
-    await tab.session.send('POST', '/window/rect', rect);
+    await tab.window.send('POST', '/window/rect', rect);
     const end = Date.now() + 5000;
     let before = null;
     do {
@@ -224,95 +227,95 @@ async function sizeViewport(tab, viewport) {
 
 const DEFAULT_VIEWPORT = { width: 800, height: 600 };
 
-// Each engine: how to start it, and what its driver cannot do (the tests leave that out).
-// `open(url, { viewport, emulate, server })`: `emulate` is a phone (Chromium's device emulation);
-// `server` is the test server, whose refusals are the failures an engine without network events sees.
-// `noWebAssembly` starts it with WebAssembly turned off.
-const ENGINES = [
-  {
-    name: 'chromium',
-    touch: true,
-    canvasReadsExact: true,
-    gameInWorker: true,
-    screencast: true,
+// Where the game runs. `top` goes first in index.html: none leaves the choice to the page;
+// NO_OFFSCREEN makes the page one of a browser that cannot draw from a worker.
+const IN_WORKER = { name: 'in its worker', top: '', worker: true };
+const IN_PAGE = { name: 'in the page', top: NO_OFFSCREEN, worker: false };
+
+// Chromium or Firefox through puppeteer; `start(noWebAssembly)` launches the browser.
+function puppeteerEngine(fields, start) {
+  const engine = {
+    ...fields,
+    keepOutput: '',
+    retriesCrashes: false,
     launch: async ({ noWebAssembly = false } = {}) => {
-      const browser = await launchBrowser(noWebAssembly ? ['--js-flags=--jitless'] : []);
+      const browser = await start(noWebAssembly);
       return {
         open: async (url, { viewport = DEFAULT_VIEWPORT, emulate } = {}) => {
           const page = await browser.newPage();
-          const tab = new PuppeteerTab(ENGINES[0], page);
+          const tab = new PuppeteerTab(engine, page);
           if (emulate) await page.emulate({ userAgent: await browser.userAgent(), ...emulate });
           else await page.setViewport(viewport);
           await page.goto(url, { waitUntil: 'load' });
           return tab;
         },
         close: () => browser.close(),
-        // For what only Chromium's DevTools can do (device emulation, installability).
+        // For what only DevTools can do (device emulation, installability).
         puppeteer: browser,
       };
     },
-  },
-  {
-    name: 'firefox',
-    // Puppeteer's WebDriver BiDi has no touch emulation for Firefox.
-    touch: false,
-    canvasReadsExact: true,
-    gameInWorker: true,
-    launch: async ({ noWebAssembly = false } = {}) => {
-      const browser = await puppeteer.launch({
-        browser: 'firefox',
-        executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-        headless: true,
-        extraPrefsFirefox: noWebAssembly ? { 'javascript.options.wasm': false } : {},
-      });
-      return {
-        open: async (url, { viewport = DEFAULT_VIEWPORT } = {}) => {
-          const page = await browser.newPage();
-          const tab = new PuppeteerTab(ENGINES[1], page);
-          await page.setViewport(viewport);
-          await page.goto(url, { waitUntil: 'load' });
-          return tab;
-        },
-        close: () => browser.close(),
-      };
-    },
-  },
-  {
-    name: 'webkit',
-    // WebKitGTK's driver turns touch actions into mouse events.
-    touch: false,
-    // The page runs the game in itself in WebKit (page.js says why).
-    gameInWorker: false,
-    // In WebKitGTK 2.50 under Xvfb, getImageData disagreed with the game's screen after a few play
-    // frames in hundreds, where Chromium and Firefox agree after every one; not understood yet.
-    // So it did with the game in its worker, in one run of three.
-    canvasReadsExact: false,
-    keepOutput: KEEP_OUTPUT,
-    launch: async ({ noWebAssembly = false } = {}) => {
-      // WebKit's web process crashed (heap corruption) in 3 of 7 minutes of mouse moves over the
-      // game under Xvfb, and in none of 3 with Skia painting on its main thread.
-      const driver = await startDriver({ WEBKIT_SKIA_CPU_PAINTING_THREADS: '0',
-                                         ...(noWebAssembly ? { JSC_useWasm: 'false' } : {}) });
-      let tab = null;
-      return {
-        // A MiniBrowser of its own for each tab: WebKit's web process crashed (an invalid
-        // opcode, its assertion) in a window that had played a game before. The driver holds one
-        // session at a time, so a tab that a failed test left open goes first.
-        open: async (url, { viewport = DEFAULT_VIEWPORT, server } = {}) => {
-          if (tab) await tab.close().catch(() => {});
-          tab = new WebDriverTab(ENGINES[2], await driver.newSession(), server);
-          await sizeViewport(tab, viewport);
-          await tab.session.send('POST', '/url', { url });
-          return tab;
-        },
-        close: async () => {
-          if (tab) await tab.close().catch(() => {});
-          await driver.stop();
-        },
-      };
-    },
-  },
+  };
+  return engine;
+}
+
+// Each engine: how to start it, and what differs in it; the tests read these fields and never an
+// engine's name or place in the list.
+//   touch: its driver sends touches. screencast: its driver sends every frame shown.
+//   canvasReadsExact: the canvas's getImageData equals the game's screen after every frame.
+//   places: where the tests run the game (IN_WORKER, IN_PAGE), the page's own choice first.
+//   keepOutput: put first in index.html, for a driver that cannot hear the console.
+//   retriesCrashes: a test that fails because its own web process crashed runs again (engineTest).
+// `launch({ noWebAssembly })` starts it; its `open(url, { viewport, emulate, server })` opens a tab:
+// `emulate` is a phone (Chromium's device emulation), `server` the test server, whose refusals are
+// the failures an engine without network events sees.
+const ENGINES = [
+  puppeteerEngine({ name: 'chromium', touch: true, screencast: true, canvasReadsExact: true, places: [IN_WORKER, IN_PAGE] },
+                  (noWebAssembly) => launchBrowser(noWebAssembly ? ['--js-flags=--jitless'] : [])),
+  // Puppeteer's WebDriver BiDi has no touch emulation for Firefox.
+  puppeteerEngine({ name: 'firefox', touch: false, screencast: false, canvasReadsExact: true, places: [IN_WORKER, IN_PAGE] },
+                  (noWebAssembly) => puppeteer.launch({
+                    browser: 'firefox',
+                    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                    headless: true,
+                    extraPrefsFirefox: noWebAssembly ? { 'javascript.options.wasm': false } : {},
+                  })),
 ];
+const webkit = {
+  name: 'webkit',
+  // WebKitGTK's driver turns touch actions into mouse events.
+  touch: false,
+  screencast: false,
+  // In WebKitGTK 2.50 under Xvfb, getImageData disagreed with the game's screen after a few play
+  // frames in hundreds, with the game in the page and in its worker; not understood yet.
+  canvasReadsExact: false,
+  // The page runs the game in itself in WebKit (page.js says why).
+  places: [{ ...IN_PAGE, top: '' }],
+  keepOutput: KEEP_OUTPUT,
+  // Its web process crashes now and then under Xvfb (docs say how often).
+  retriesCrashes: true,
+  launch: async ({ noWebAssembly = false } = {}) => {
+    // Skia's painting threads off: far fewer crashes of the web process under Xvfb.
+    const env = { WEBKIT_SKIA_CPU_PAINTING_THREADS: '0', ...(noWebAssembly ? { JSC_useWasm: 'false' } : {}) };
+    const display = await startDisplay();
+    let tab = null;
+    return {
+      // A MiniBrowser of its own for each tab, so that a crash stays with the test that met it. A
+      // tab that a failed test left open goes first: one MiniBrowser at a time.
+      open: async (url, { viewport = DEFAULT_VIEWPORT, server } = {}) => {
+        if (tab) await tab.close().catch(() => {});
+        tab = new WebDriverTab(webkit, await openWindow(display.name, env), server);
+        await sizeViewport(tab, viewport);
+        await tab.window.send('POST', '/url', { url });
+        return tab;
+      },
+      close: async () => {
+        if (tab) await tab.close().catch(() => {});
+        await display.stop();
+      },
+    };
+  },
+};
+ENGINES.push(webkit);
 
 function engines() {
   const names = (process.env.WOBBLEBOOM_ENGINES || ENGINES.map((e) => e.name).join(' ')).split(/[\s,]+/).filter(Boolean);
@@ -321,31 +324,64 @@ function engines() {
   return ENGINES.filter((e) => names.includes(e.name));
 }
 
-// `test` for the tests of `engine`. WebKitGTK's web process dies now and then under Xvfb (see
-// HACKING.md): a test whose failure came with such a crash runs again, up to five times, each
-// run with the test's whole time limit; any other failure, or a sixth crash, fails it.
-const WEBKIT_RUNS = 6;
-function engineTest(engine) {
-  if (engine.name !== 'webkit') return test;
-  return (name, options, body) => test(name, { ...options, timeout: (options.timeout || Infinity) * WEBKIT_RUNS }, async (t) => {
-    for (let attempt = 1; ; ++attempt) {
-      const before = webProcessCrashes();
+// The test server for a page of `engine` with the game in `place`; `options` as startServer's.
+function serve(engine, place, options = {}) {
+  return startServer(process.env.WOBBLEBOOM_SITE, { ...options, top: place.top + engine.keepOutput });
+}
+
+// Waits for the game's first frame, and checks that the game runs in `place`.
+async function gameShown(tab, place) {
+  await tab.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
+  assert.strictEqual(await tab.evaluate(() => window.wobbleboom.worker), place.worker, `the game runs ${place.name}`);
+}
+
+// The retries of this run, counted in the file WOBBLEBOOM_RETRY_LOG names (scripts/test-web's,
+// shared by the test files' processes), else in this process: `note(line)` adds one and gives
+// the count so far; `say(line)` prints.
+const RETRIES_IN_A_RUN = 3;
+const retries = [];
+const runRetries = {
+  note: (line) => {
+    const file = process.env.WOBBLEBOOM_RETRY_LOG;
+    if (!file) return retries.push(line);
+    fs.appendFileSync(file, `${line.replace(/\n/g, ' ')}\n`);
+    return fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).length;
+  },
+  say: (line) => process.stderr.write(`${line}\n`),
+};
+
+// The body of test `name` of `engine`, run again while it fails because the web process of a
+// window it opened crashed (WindowGone from that window): any other failure fails it, and so does
+// a retry past RETRIES_IN_A_RUN counted in `count`. Each retry is printed.
+function retrying(engine, name, body, count = runRetries) {
+  return async (t) => {
+    for (;;) {
+      const opened = windowsOpened();
       try {
         return await body(t);
       } catch (error) {
-        // The browser reports the crash in its own time; the failed command may come first.
-        const end = Date.now() + 5000;
-        while (webProcessCrashes() === before && Date.now() < end)
-          await new Promise((resolve) => setTimeout(resolve, 100));
-        if (webProcessCrashes() === before || attempt === WEBKIT_RUNS) throw error;
-        t.diagnostic(`WebKit's web process crashed (${error.message}); the test runs again`);
-        process.stderr.write(`web tests: WebKit's web process crashed in "${name}"; it runs again\n`);
+        if (!(error instanceof WindowGone) || !openedSince(opened).includes(error.window)) throw error;
+        const retried = count.note(`${engine.name}: "${name}": ${error.message}`);
+        const line = `web tests: retry ${retried} of at most ${RETRIES_IN_A_RUN} in this run, "${name}" in ${engine.name}: ${error.message}`;
+        count.say(line);
+        t.diagnostic(line);
+        if (retried > RETRIES_IN_A_RUN)
+          throw new Error(`${retried} failures from crashes of ${engine.name}'s web process in this run; the last: ${error.message}`);
       }
     }
-  });
+  };
+}
+
+// `test` for the tests of `engine`: where its web process crashes now and then, each test runs
+// `retrying`, each run with the test's whole time limit.
+function engineTest(engine) {
+  if (!engine.retriesCrashes) return test;
+  return (name, options, body) =>
+    test(name, { ...options, timeout: (options.timeout || Infinity) * (RETRIES_IN_A_RUN + 1) }, retrying(engine, name, body));
 }
 
 // A Chromium page opened by a Chromium-only test, as the other tests' tabs are.
-const chromiumTab = (page) => new PuppeteerTab(ENGINES[0], page);
+const chromium = ENGINES.find((e) => e.name === 'chromium');
+const chromiumTab = (page) => new PuppeteerTab(chromium, page);
 
-module.exports = { engines, engineTest, chromium: ENGINES[0], chromiumTab };
+module.exports = { engines, engineTest, retrying, serve, gameShown, chromium, chromiumTab, IN_WORKER, IN_PAGE, RETRIES_IN_A_RUN };

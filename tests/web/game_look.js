@@ -8,7 +8,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const readline = require('readline');
-const { startServer } = require('./support');
+const { NotSeen } = require('./support');
+const { serve, gameShown } = require('./engines');
 
 const LOOK = process.env.WOBBLEBOOM_LOOK;
 const WIDTH = 640, HEIGHT = 480;
@@ -58,7 +59,7 @@ class Eyes {
       if (seen(last)) return last;
     } while (Date.now() < end);
     const { file, ...description } = last;
-    throw new Error(`${what} not seen within ${seconds} s; last seen ${JSON.stringify(description)}`);
+    throw new NotSeen(`${what} not seen within ${seconds} s; last seen ${JSON.stringify(description)}`);
   }
 
   // Like waitFor, for something shown too briefly for a screenshot at a time to catch: every
@@ -84,7 +85,7 @@ class Eyes {
     } finally {
       await frames.stop().catch(() => {});
     }
-    throw new Error(`${what} not seen in ${read} frames within ${seconds} s; last seen ${JSON.stringify(last)}`);
+    throw new NotSeen(`${what} not seen in ${read} frames within ${seconds} s; last seen ${JSON.stringify(last)}`);
   }
 
   close() {
@@ -110,29 +111,35 @@ const TRACE_LINES = ['Right', 'Left'];
 
 const hookX = (i) => (i < 9 ? 54 + 24 * i : 778 - 24 * i);
 
-// One server, one browser of `engine` (engines.js) and one web_look for the tests of a file,
-// and the steps they share. A game is the tab it runs in.
+// One server for each place the game runs in (engine.places), one browser of `engine`
+// (engines.js) and one web_look for the tests of a file, and the steps they share. A game is the
+// tab it runs in. `the.server` serves the game where the page itself puts it.
 function playingSuite(engine) {
-  const the = { engine };
+  const the = { engine, servers: new Map() };
   before(async () => {
-    the.server = await startServer(process.env.WOBBLEBOOM_SITE, { top: engine.keepOutput });
+    for (const place of engine.places) the.servers.set(place, await serve(engine, place));
+    the.server = the.servers.get(engine.places[0]);
     the.browser = await engine.launch();
     the.eyes = new Eyes();
   });
   after(async () => {
     if (the.eyes) the.eyes.close();
     if (the.browser) await the.browser.close();
-    if (the.server) await the.server.close();
+    for (const server of the.servers.values()) await server.close();
   });
 
-  the.openToCredits = async (options = {}) => {
-    const server = options.server || the.server;
+  // Opens the page with the game in `place` (one of engine.places; by default the page's choice),
+  // at its first frame, then waits for the credits.
+  the.openToCredits = async ({ place = engine.places[0], ...options } = {}) => {
+    const server = the.servers.get(place);
     const game = await the.browser.open(server.url, { ...options, server });
-    await game.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
-    assert.strictEqual(await game.evaluate(() => window.wobbleboom.worker), engine.gameInWorker && server === the.server,
-                       'the game runs in its worker, unless the engine is WebKit or the page cannot draw from one');
-    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits');
+    await the.toCredits(game, place);
     return game;
+  };
+
+  the.toCredits = async (game, place) => {
+    await gameShown(game, place);
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits');
   };
 
   the.startPlaying = async (game) => {
@@ -164,20 +171,21 @@ function playingSuite(engine) {
       try {
         return await the.eyes.waitFor(game, cannonAt(x - 12, slack), 2, what);
       } catch (e) {
-        if (Date.now() > end) throw e;
+        if (!(e instanceof NotSeen) || Date.now() > end) throw e;
       }
     }
   };
 
   // Steers (`pointer` as the.steer takes it) under the weight nearest the pivot, fires (with
   // `fire`, at a game pixel) and waits for the score to change with that weight gone: the hook
-  // and the last look, or hook -1 after three tries.
+  // and the last look. A weight may fall on the cannon or move on before the shot: three tries,
+  // then the last try's failure.
   the.shootAWeight = async (game, pointer, fire) => {
-    for (let attempt = 0; attempt < 3; ++attempt) {
+    for (let attempt = 1; ; ++attempt) {
       const start = await the.eyes.look(game);
       const hooks = [];
       for (let i = 0; i < start.hooks.length; ++i) if (start.hooks[i]) hooks.push(i);
-      if (hooks.length === 0) break;
+      assert.ok(hooks.length > 0, `no weight on a hook to shoot: ${JSON.stringify(start.hooks)}`);
       const hook = hooks.reduce((a, b) => (Math.abs(hookX(a) - 308) <= Math.abs(hookX(b) - 308) ? a : b));
       const body = hookX(hook);
       try {
@@ -187,10 +195,9 @@ function playingSuite(engine) {
                                               `the weight on hook ${hook} shot`);
         return { hook, scored };
       } catch (e) {
-        continue;
+        if (!(e instanceof NotSeen) || attempt === 3) throw e;
       }
     }
-    return { hook: -1 };
   };
   return the;
 }

@@ -1,7 +1,9 @@
 // Says what a screenshot of the game shows, as the X suite recognises it: reads lines of a PNG
 // screenshot's path, optionally followed by the rectangle x y w h of the file where the game is
 // shown, and answers each with one line of JSON. The game may be shown at any size of at least
-// 640x480.
+// 640x480. `hash` is the picture's as web_screen_hash gives the game's screen, read at the middle
+// of each game pixel: equal where the page shows the screen at a whole multiple of its size.
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -35,10 +37,23 @@ const char* screen(const Picture& shot)
     return "unknown";
 }
 
+// FNV-1a over each pixel's red, green and blue, row by row, as web_screen_hash.
+std::uint32_t hash(const Picture& shot)
+{
+    std::uint32_t h = 2166136261u;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            Rgb c = shot.at(x, y);
+            for (int byte : {c.r, c.g, c.b})
+                h = (h ^ static_cast<std::uint32_t>(byte)) * 16777619u;
+        }
+    return h;
+}
+
 std::string describe(const Picture& shot)
 {
     std::ostringstream out;
-    out << "{\"screen\":" << quoted(screen(shot));
+    out << "{\"screen\":" << quoted(screen(shot)) << ",\"hash\":" << hash(shot);
     Rgb bg = look::background(shot);
     out << ",\"status\":" << quoted(look::read_status(shot, bg));
     look::Found cannon = look::find_cannon(shot, bg);

@@ -5,22 +5,21 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const { execFileSync } = require('child_process');
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { launchBrowser } = require('./support');
-const { Eyes } = require('./game_look');
-const { chromiumTab } = require('./engines');
+const { playingSuite } = require('./game_look');
+const { chromium, chromiumTab } = require('./engines');
 const { webServe } = require('./web_serve');
 
 const ROOT = path.join(__dirname, '..', '..');
-const the = {};
+// Installability and service workers through DevTools are Chromium's.
+const the = playingSuite(chromium);
 
-// A fresh profile's tab: its own service workers and caches. Chromium installs nothing from a
-// profile of its own (incognito), so `installable` takes the browser's profile.
-async function visit(url, { noWorkers = false, installable = false } = {}) {
-  const context = installable ? the.browser.defaultBrowserContext() : await the.browser.createBrowserContext();
+// A tab in `context` at `url`, with the errors and warnings its page prints.
+async function openIn(context, url, { noWorkers = false } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -28,53 +27,47 @@ async function visit(url, { noWorkers = false, installable = false } = {}) {
   if (noWorkers) await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(url, { waitUntil: 'load' });
-  return { context, page, errors };
+  return { tab: chromiumTab(page), page, errors };
 }
 
-// Waits for `check` to hold in the page, through reloads the page makes on its own.
-async function until(page, check, seconds, what) {
-  const end = Date.now() + seconds * 1000;
-  while (Date.now() < end) {
-    try {
-      if (await page.evaluate(check)) return;
-    } catch (e) {
-      if (!/context was destroyed|navigat/i.test(e.message)) throw e;
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error(`${what} not within ${seconds} s`);
+// A fresh profile's tab: its own service workers and caches. Chromium installs nothing from a
+// profile of its own (incognito), so `installable` takes the browser's profile.
+async function visit(url, { installable = false, ...options } = {}) {
+  const browser = the.browser.puppeteer;
+  const context = installable ? browser.defaultBrowserContext() : await browser.createBrowserContext();
+  return { context, ...await openIn(context, url, options) };
 }
 
 // The title screens, then SPACE starts a game.
-async function playable(page) {
-  await until(page, () => document.body.dataset.firstFrame, 60, 'the first frame');
-  const tab = chromiumTab(page);
-  await the.eyes.waitFor(tab, (s) => s.screen === 'credits', 30, 'the credits');
-  await page.focus('#screen');
-  await page.keyboard.press('Space');
-  await the.eyes.waitFor(tab, (s) => s.screen === 'play', 20, 'the play field');
+async function playable(tab) {
+  await the.toCredits(tab, chromium.places[0]);
+  await the.startPlaying(tab);
 }
 
-const kept = (page) => until(page, () => navigator.serviceWorker.controller &&
+const kept = (tab) => tab.waitUntil(() => navigator.serviceWorker.controller &&
   caches.keys().then((names) => names.length === 1), 60, 'the service worker in control');
 
-before(async () => {
+// Every file of the site folder but sw.js (the browser keeps that itself), with its SHA-256.
+function siteFiles(dir, prefix = '') {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const name = prefix + entry.name;
+    if (entry.isDirectory()) return siteFiles(path.join(dir, entry.name), `${name}/`);
+    if (name === 'sw.js') return [];
+    return [[name, crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, entry.name))).digest('hex')]];
+  });
+}
+
+before(() => {
   the.site = fs.mkdtempSync(path.join(os.tmpdir(), 'wobbleboom-site-'));
   fs.cpSync(process.env.WOBBLEBOOM_SITE, the.site, { recursive: true });
-  the.browser = await launchBrowser();
-  the.eyes = new Eyes();
 });
-after(async () => {
-  the.eyes.close();
-  await the.browser.close();
-  fs.rmSync(the.site, { recursive: true, force: true });
-});
+after(() => fs.rmSync(the.site, { recursive: true, force: true }));
 
 test('Chromium finds the page installable', { timeout: 120000 }, async () => {
   const server = await webServe(the.site);
   try {
-    const { page, errors } = await visit(server.url, { installable: true });
-    await kept(page);
+    const { page, tab, errors } = await visit(server.url, { installable: true });
+    await kept(tab);
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepStrictEqual(installabilityErrors, []);
@@ -90,14 +83,15 @@ test('Chromium finds the page installable', { timeout: 120000 }, async () => {
 test('after one visit the game plays with the server gone, and a new build runs on the next visit', { timeout: 300000 }, async () => {
   let server = await webServe(the.site);
   const { url } = server;
-  const { context, page, errors } = await visit(url);
-  await kept(page);
+  const { context, page, tab, errors } = await visit(url);
+  await kept(tab);
   const firstCache = await page.evaluate(() => caches.keys());
   await server.stop();
   await assert.rejects(new Promise((resolve, reject) => http.get(url, resolve).on('error', reject)),
                        { code: 'ECONNREFUSED' }, 'the server is gone');
   await page.reload({ waitUntil: 'load' });
-  await playable(page);
+  await playable(tab);
+  assert.deepStrictEqual(errors, []);
   await page.close();
 
   // A rebuild that changes two files; sw.js is written again as the build writes it.
@@ -108,16 +102,29 @@ test('after one visit the game plays with the server gone, and a new build runs 
                          '-P', path.join(ROOT, 'cmake', 'web', 'site.cmake')]);
   server = await webServe(the.site, new URL(url).port);
   try {
-    const next = await context.newPage();
-    await next.setViewport({ width: 800, height: 600 });
-    await next.goto(url, { waitUntil: 'load' });
-    await until(next, () => document.title === 'Wobbleboom rebuilt', 60, 'the new build');
-    assert.strictEqual(await next.evaluate(() => document.documentElement.dataset.rebuilt), 'yes', 'the new page.js with the new page');
-    const caches = await next.evaluate(() => caches.keys());
-    assert.strictEqual(caches.length, 1, `one cache: ${caches}`);
-    assert.notStrictEqual(caches[0], firstCache[0], 'the new build in a cache of its own');
-    await playable(next);
-    assert.deepStrictEqual(errors, []);
+    const next = await openIn(context, url);
+    await next.tab.waitUntil(() => document.title === 'Wobbleboom rebuilt', 60, 'the new build');
+    assert.strictEqual(await next.page.evaluate(() => document.documentElement.dataset.rebuilt), 'yes', 'the new page.js with the new page');
+    const names = await next.page.evaluate(() => caches.keys());
+    assert.strictEqual(names.length, 1, `one cache: ${names}`);
+    assert.notStrictEqual(names[0], firstCache[0], 'the new build in a cache of its own');
+    await playable(next.tab);
+    assert.deepStrictEqual(next.errors, []);
+
+    // Taken up whole: with the server gone, the page gets every file of the new build.
+    await server.stop();
+    const files = siteFiles(the.site);
+    const got = await next.page.evaluate((list) => Promise.all(list.map(async ([name]) => {
+      try {
+        const response = await fetch(name);
+        if (!response.ok) return [name, `${response.status}`];
+        const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.arrayBuffer()));
+        return [name, Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')];
+      } catch (e) {
+        return [name, e.message];
+      }
+    })), files);
+    assert.deepStrictEqual(got, files, 'every file of the new build, from the cache');
   } finally {
     await context.close();
     await server.stop();
@@ -127,8 +134,11 @@ test('after one visit the game plays with the server gone, and a new build runs 
 test('without service workers the page plays as before, online', { timeout: 120000 }, async () => {
   const server = await webServe(the.site);
   try {
-    const { context, page, errors } = await visit(server.url, { noWorkers: true });
-    await playable(page);
+    const { context, tab, errors } = await visit(server.url, { noWorkers: true });
+    await playable(tab);
+    // offline.js registers its worker 5 s after the first frame: the page's clock is let past it.
+    await tab.waitUntil(() => performance.now() > Number(document.body.dataset.firstFrame) + 6000, 30,
+                        'the moment the page would register a service worker');
     assert.ok(server.log.some((line) => line.includes('GET /wobbleboom.wasm')), 'the game came from the server');
     assert.ok(!server.log.some((line) => line.includes('/sw.js')), 'no service worker was asked for');
     assert.deepStrictEqual(errors, []);

@@ -37,7 +37,9 @@ async function namedButtons(page) {
   return names;
 }
 
-async function playAndShoot(game, file) {
+// Starts a game with the Start button; with WOBBLEBOOM_SCREENSHOTS=1 the page is pictured for the
+// README as `file`.
+async function startByButton(game, file) {
   await game.page.tap('#touch-keys button[data-key="Space"]');
   await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after Start');
   if (process.env.WOBBLEBOOM_SCREENSHOTS === '1')
@@ -58,7 +60,7 @@ test('held sideways the picture takes the full height, with the buttons beside i
     assert.ok(b.bottom - b.top >= 44 && b.right - b.left >= 44, `${key} large enough for a thumb`);
   }
   assert.deepStrictEqual((await namedButtons(game.page)).sort(), [...Object.values(KEYS), 'Full screen'].sort());
-  await playAndShoot(game, 'phone-landscape.png');
+  await startByButton(game, 'phone-landscape.png');
   await game.page.close();
 });
 
@@ -71,7 +73,7 @@ test('held upright the picture takes the full width, with the buttons under it',
     assert.ok(b, `${key} shown`);
     assert.ok(inside(b, l) && b.top >= l.canvas.bottom, `${key} on the screen under the picture: ${JSON.stringify(b)}`);
   }
-  await playAndShoot(game, 'phone-portrait.png');
+  await startByButton(game, 'phone-portrait.png');
   await game.page.close();
 });
 

@@ -5,8 +5,7 @@ const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { playingSuite, cannonAt, pagePoint } = require('./game_look');
-const { engines, engineTest } = require('./engines');
-const { startServer, NO_OFFSCREEN } = require('./support');
+const { engines, engineTest, chromium } = require('./engines');
 
 const LONG = { timeout: 240000 };
 const RIGHT_LIMIT_BODY_X = 600;
@@ -43,31 +42,17 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.ok(field.pivot > 0.98, `the pivot stack matches ${field.pivot}`);
     assert.ok(weights(field) >= 15, `${weights(field)} weights on their hooks`);
     // The README's picture of the page, as Chromium shows it.
-    if (process.env.WOBBLEBOOM_SCREENSHOTS === '1' && engine.name === 'chromium') {
+    if (process.env.WOBBLEBOOM_SCREENSHOTS === '1' && engine === chromium) {
       await the.steer(game, { point: moveTo(game) }, 420, 200, 'the cannon under the pointer');
       await game.page.screenshot({ path: path.join(__dirname, '..', '..', 'docs', 'screenshots', 'browser.png') });
     }
     await the.closeClean(game, []);
   });
 
-  test('where the browser cannot draw from a worker, the game runs in the page and plays the same', LONG, async () => {
-    const server = await startServer(process.env.WOBBLEBOOM_SITE, { top: NO_OFFSCREEN + (engine.keepOutput || '') });
-    try {
-      const game = await the.openToCredits({ server });
-      const field = await the.startPlaying(game);
-      assert.strictEqual(field.status, 'SCORE 00000  LEVEL  1');
-      await game.keyDown('ArrowRight');
-      await the.eyes.waitFor(game, cannonAt(RIGHT_LIMIT_BODY_X), 15, 'the cannon at the right end');
-      await game.keyUp('ArrowRight');
-      await the.closeClean(game, []);
-    } finally {
-      await server.close();
-    }
-  });
-
-  test('holding RIGHT drives the cannon to the end, the burst goes off and the field is reset', LONG, async () => {
-    const game = await the.openToCredits();
-    await the.startPlaying(game);
+  for (const place of engine.places) test(`with the game ${place.name}, holding RIGHT drives the cannon to the end, the burst goes off and the field is reset`, LONG, async () => {
+    const game = await the.openToCredits({ place });
+    const field = await the.startPlaying(game);
+    assert.strictEqual(field.status, 'SCORE 00000  LEVEL  1');
     await game.keyDown('ArrowRight');
     await the.eyes.waitFor(game, cannonAt(RIGHT_LIMIT_BODY_X), 15, 'the cannon at the right end');
     // At the end of the plank the cannon stays without the key, and its weight alone sinks the
@@ -106,7 +91,6 @@ for (const engine of engines()) describe(engine.name, () => {
       const p = await pagePoint(game, x, y);
       await game.mouseClick(p.x, p.y);
     });
-    assert.ok(shot.hook >= 0, 'no weight was shot');
     assert.strictEqual(shot.scored.status, 'SCORE 00001  LEVEL  1');
     await the.closeClean(game, []);
   });

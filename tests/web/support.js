@@ -1,16 +1,15 @@
 'use strict';
-// What every browser test shares: a static server for the site folder, and Debian's Chromium
-// started headless without reaching for the network (the other engines are in engines.js).
+// What every browser test and benchmark shares: a static server for the site folder, Debian's
+// Chromium started headless without reaching for the network (the other engines are in
+// engines.js), and the way to the burst.
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
-};
+// The types scripts/web-serve sends.
+const TYPES = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'scripts', 'web-types.json'), 'utf8'));
 
 // Serves the folder `site` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for,
 // `extra` maps more names to files outside it (a test's scripts), `headers` go with every file,
@@ -51,6 +50,26 @@ function startServer(site, { hidden = [], extra = {}, headers = {}, top = '' } =
 // draw from a worker: the game then runs in the page itself.
 const NO_OFFSCREEN = '<script>delete HTMLCanvasElement.prototype.transferControlToOffscreen;</script>';
 
+// What a test waited for did not come in time (a test may wait again); anything else that fails
+// is no such case.
+class NotSeen extends Error {}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// RIGHT held drives the cannon to the end of the plank, where its weight sinks the plank onto the
+// detonator. A wreck lets go of the keys, so RIGHT is pressed anew every half second (`keys` has
+// keyDown and keyUp) until `done()` holds or `seconds` have passed; returns whether it held.
+async function driveRightUntil(keys, done, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    await keys.keyDown('ArrowRight');
+    await sleep(500);
+    await keys.keyUp('ArrowRight');
+    if (await done()) return true;
+    if (Date.now() > end) return false;
+  }
+}
+
 function launchBrowser(extraArgs = [], executablePath = process.env.CHROMIUM || '/usr/bin/chromium') {
   return puppeteer.launch({
     executablePath,
@@ -61,4 +80,4 @@ function launchBrowser(extraArgs = [], executablePath = process.env.CHROMIUM || 
   });
 }
 
-module.exports = { startServer, launchBrowser, NO_OFFSCREEN };
+module.exports = { startServer, launchBrowser, NO_OFFSCREEN, NotSeen, driveRightUntil };

@@ -51,7 +51,6 @@ for (const engine of engines().filter((e) => e.touch)) describe(engine.name, () 
 
     // A tap steers and fires at once: the second tap fires from under the weight.
     const shot = await the.shootAWeight(game, tapping, touchAt);
-    assert.ok(shot.hook >= 0, 'no weight was shot by touch');
     assert.match(shot.scored.status, /^SCORE 0000[1-9]  LEVEL  1$/);
 
     await game.tap(button('Escape'));

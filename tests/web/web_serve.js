@@ -6,7 +6,7 @@ const path = require('path');
 const readline = require('readline');
 
 // Serves `site` at `port` (0: a free one); resolves once it listens, with its address, its log
-// lines and a `stop` that waits for it to end.
+// lines and a `stop` that waits for it to end (at once if it has).
 function webServe(site, port = 0) {
   const child = spawn(path.join(__dirname, '..', '..', 'scripts', 'web-serve'), [site, String(port)],
                       { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -16,7 +16,13 @@ function webServe(site, port = 0) {
     child.on('exit', (code) => reject(new Error(`web-serve ended with ${code}: ${log.join('\n')}`)));
     readline.createInterface({ input: child.stdout }).once('line', (line) => {
       const url = line.match(/http:\/\/127\.0\.0\.1:\d+\//)[0];
-      resolve({ url, log, stop: () => new Promise((done) => { child.removeAllListeners('exit'); child.on('exit', done); child.kill(); }) });
+      const stop = () => new Promise((done) => {
+        child.removeAllListeners('exit');
+        if (child.exitCode !== null || child.signalCode !== null) return done();
+        child.on('exit', done);
+        child.kill();
+      });
+      resolve({ url, log, stop });
     });
   });
 }

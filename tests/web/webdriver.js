@@ -21,8 +21,16 @@ function freePort() {
   });
 }
 
-// An Xvfb on the first free display; resolves with the process and its display name.
-function startXvfb() {
+// Ends a child process and waits for it.
+async function end(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  child.kill();
+  await ended;
+}
+
+// An Xvfb on the first free display: its name and a `stop`.
+function startDisplay() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
                      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let errors = '';
@@ -31,13 +39,20 @@ function startXvfb() {
     let number = '';
     xvfb.stdio[3].on('data', (chunk) => {
       number += chunk;
-      if (number.includes('\n')) resolve({ xvfb, display: `:${number.trim()}` });
+      if (number.includes('\n')) resolve({ name: `:${number.trim()}`, stop: () => end(xvfb) });
     });
     xvfb.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}: ${errors}`)));
   });
 }
 
 class WebDriverError extends Error {}
+// A command that failed because the window's page is gone: its web process crashed.
+class WindowGone extends WebDriverError {
+  constructor(message, window) {
+    super(message);
+    this.window = window;
+  }
+}
 
 // One HTTP request to the driver; the command's value, or a thrown WebDriver error.
 function command(port, method, path, body) {
@@ -62,60 +77,84 @@ function command(port, method, path, body) {
         else resolve(answer.value);
       });
     });
-    request.on('error', reject);
+    request.on('error', (e) => reject(new WebDriverError(`${method} ${path}: ${e.message}`)));
     if (data) request.write(data);
     request.end();
   });
 }
 
-let crashes = 0;
-// How many times a WebKit web process has died so far, in any driver of this process.
-const webProcessCrashes = () => crashes;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The driver on a free port and display; `env` goes to the driver and the browser it starts.
-async function startDriver(env = {}) {
+// Every window opened so far in this process, in order.
+const windows = [];
+
+// A new MiniBrowser window in `display`, through a driver of its own, so that what MiniBrowser
+// prints (its standard error, which it shares with the driver) is this window's alone. `env` goes
+// to the driver and the browser it starts. Its commands are `send(method, path, body)`; once the
+// window's web process has crashed, they fail with WindowGone.
+async function openWindow(display, env = {}) {
   if (!MINIBROWSER) throw new Error('no MiniBrowser (Debian package libwebkit2gtk-4.1-0)');
-  const { xvfb, display } = await startXvfb();
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`],
                        { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...env, DISPLAY: display } });
-  // MiniBrowser, started by the driver, says so on its standard error when its web process dies.
+  let crashed = false;
   driver.stderr.on('data', (chunk) => {
     process.stderr.write(chunk);
-    crashes += (String(chunk).match(/WebProcess CRASHED/g) || []).length;
+    if (/WebProcess CRASHED/.test(chunk)) crashed = true;
   });
-  const stop = async () => {
-    for (const child of [driver, xvfb]) {
-      if (child.exitCode !== null || child.signalCode !== null) continue;
-      const ended = new Promise((resolve) => child.once('exit', resolve));
-      child.kill();
-      await ended;
-    }
-  };
-  const end = Date.now() + 60000;
+  const limit = Date.now() + 60000;
   for (;;) {
     try {
       if ((await command(port, 'GET', '/status')).ready) break;
     } catch (e) {
-      if (Date.now() > end || driver.exitCode !== null) {
-        await stop();
+      if (Date.now() > limit || driver.exitCode !== null) {
+        await end(driver);
         throw new Error(`WebKitWebDriver did not answer on port ${port}: ${e.message}`);
       }
     }
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await sleep(100);
   }
-  return {
-    // A new MiniBrowser window; its commands are `session.send(method, path, body)`.
-    newSession: async () => {
-      const { sessionId } = await command(port, 'POST', '/session', { capabilities: { alwaysMatch: {
-        'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
-      } } });
-      return {
-        send: (method, path = '', body) => command(port, method, `/session/${sessionId}${path}`, body),
-      };
-    },
-    stop,
+  let sessionId;
+  try {
+    ({ sessionId } = await command(port, 'POST', '/session', { capabilities: { alwaysMatch: {
+      'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
+    } } }));
+  } catch (e) {
+    await end(driver);
+    throw e;
+  }
+  // MiniBrowser reports the crash in its own time; the failed command may come first.
+  const crashSeen = async () => {
+    const until = Date.now() + 5000;
+    while (!crashed && Date.now() < until) await sleep(100);
+    return crashed;
   };
+  const window = {
+    driverPid: driver.pid,
+    crashed: () => crashed,
+    send: async (method, path = '', body) => {
+      if (crashed) throw new WindowGone(`${method} ${path}: the window's web process crashed`, window);
+      try {
+        return await command(port, method, `/session/${sessionId}${path}`, body);
+      } catch (e) {
+        if (await crashSeen()) throw new WindowGone(`${e.message} (the window's web process crashed)`, window);
+        throw e;
+      }
+    },
+    close: async () => {
+      try {
+        await command(port, 'DELETE', `/session/${sessionId}`);
+      } finally {
+        await end(driver);
+      }
+    },
+  };
+  windows.push(window);
+  return window;
 }
 
-module.exports = { startDriver, webProcessCrashes };
+// How many windows were opened so far, and the windows opened after the first n.
+const windowsOpened = () => windows.length;
+const openedSince = (n) => windows.slice(n);
+
+module.exports = { startDisplay, openWindow, WebDriverError, WindowGone, windowsOpened, openedSince };
