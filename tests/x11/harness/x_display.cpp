@@ -274,21 +274,6 @@ bool XDisplay::mapped() const
     return window_ && XGetWindowAttributes(dpy_, window_, &a) && a.map_state == IsViewable;
 }
 
-bool XDisplay::has_window_manager() const
-{
-    Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                    &count, &after, &data) == Success &&
-                 count == 1;
-    if (data)
-        XFree(data);
-    return found;
-}
-
 void XDisplay::minimise()
 {
     XIconifyWindow(dpy_, live_window(), DefaultScreen(dpy_));
@@ -297,7 +282,15 @@ void XDisplay::minimise()
 
 void XDisplay::restore()
 {
-    // Mapping a minimised window is how ICCCM asks for it back.
-    XMapWindow(dpy_, window_);
+    // What a task bar sends (EWMH _NET_ACTIVE_WINDOW, from a pager): the window manager shows the
+    // window again and gives it the focus.
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window_;
+    ev.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, DefaultRootWindow(dpy_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     sync();
 }

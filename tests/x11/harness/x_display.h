@@ -31,8 +31,6 @@ public:
     void position(int* x, int* y) const;
     // The window is mapped (not minimised); asks about the window last found, without a lookup.
     bool mapped() const;
-    // A window manager has announced itself on the root window (EWMH).
-    bool has_window_manager() const;
 
     // Keys by keysym name ("Right", "space", "Alt_L", "F4"...).
     void key_down(const std::string& keysym);
