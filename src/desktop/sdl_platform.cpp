@@ -24,14 +24,18 @@ bool is_full_screen_key(const SDL_Event& event)
     return key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0);
 }
 
+// sdl12-compat replaces its first window while starting and reports that window's going as the
+// application's: the window's own state, asked afterwards, is the one that counts.
 bool is_minimised(const SDL_Event& event)
 {
-    return event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & SDL_APPACTIVE);
+    return event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & SDL_APPACTIVE) &&
+           !(SDL_GetAppState() & SDL_APPACTIVE);
 }
 
-bool is_restored(const SDL_Event& event)
+void show_whole_picture()
 {
-    return event.type == SDL_ACTIVEEVENT && event.active.gain && (event.active.state & SDL_APPACTIVE);
+    if (SDL_Surface* surface = SDL_GetVideoSurface())
+        SDL_UpdateRect(surface, 0, 0, 0, 0);
 }
 
 // gamescope shows one application at a time, on the whole screen.
@@ -46,7 +50,7 @@ void toggle_full_screen()
     SDL_Surface* surface = SDL_GetVideoSurface();
     // The game draws only what changed; the new window gets the whole picture once.
     if (surface && SDL_WM_ToggleFullScreen(surface))
-        SDL_UpdateRect(surface, 0, 0, 0, 0);
+        show_whole_picture();
 }
 
 class SdlPlatform final : public Platform {
@@ -66,6 +70,8 @@ public:
             if (is_minimised(*event)) {
                 if (hold_while_minimised(event))
                     return 1;
+            } else if (event->type == SDL_VIDEOEXPOSE) {
+                show_whole_picture();
             } else if (is_full_screen_key(*event)) {
                 if (event->type == SDL_KEYDOWN)
                     toggle_full_screen();
@@ -104,13 +110,11 @@ private:
         while (SDL_WaitEvent(event)) {
             if (event->type == SDL_QUIT || is_alt_f4(*event))
                 return true;
-            if (is_restored(*event))
+            if (SDL_GetAppState() & SDL_APPACTIVE)
                 break;
             pad_keys_.take(*event);
         }
-        SDL_Surface* surface = SDL_GetVideoSurface();
-        if (surface)
-            SDL_UpdateRect(surface, 0, 0, 0, 0);
+        show_whole_picture();
         return false;
     }
 

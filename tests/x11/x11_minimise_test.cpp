@@ -51,7 +51,11 @@ TEST_F(Minimised, NoFrameRunsUntilTheWindowIsRestored)
     usleep(static_cast<useconds_t>(2 * TITLE_SECONDS * 1e6));
     x->restore();
     ASSERT_TRUE(wait_mapped(true)) << "the window did not come back";
-    EXPECT_TRUE(look::credits_shown(shot())) << "the titles stepped on while the window was minimised";
+    // The window comes back empty; the game shows its picture again.
+    ASSERT_TRUE(wait_for(20, [](const Picture& p) {
+        return look::credits_shown(p) || look::instructions_shown(p) || look::hall_of_fame_shown(p);
+    })) << "no title screen in the window after it came back";
+    EXPECT_TRUE(look::credits_shown(last)) << "the titles stepped on while the window was minimised";
     // And the game goes on from where it was held.
     ASSERT_TRUE(wait_for(60, look::instructions_shown)) << "the titles did not step on after the window came back";
     double held = std::chrono::duration<double>(Clock::now() - credits_seen).count();

@@ -224,15 +224,18 @@ void XDisplay::request_close()
 Picture XDisplay::grab()
 {
     XWindowAttributes a;
-    // The window may go between the lookup and the read; its successor is read instead.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // The window may go between the lookup and the read (its successor is read instead), or be
+    // changing under a window manager (coming back from minimised), when it cannot be read.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
         Window w = live_window();
         if (XGetWindowAttributes(dpy_, w, &a)) {
             Picture p = read_image(w, a.width, a.height);
             if (p.width())
                 return p;
         }
-    }
+        usleep(10000);
+    } while (std::chrono::steady_clock::now() < deadline);
     throw std::runtime_error("the window is gone");
 }
 
