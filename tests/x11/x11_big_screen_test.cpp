@@ -31,13 +31,29 @@ protected:
 
     int expected_scale() const { return compat ? GetParam().compat_scale : 1; }
 
-    // The game's picture on the whole screen in full screen: sdl12-compat stretches it over the
-    // screen's height or width, keeping its shape (the rest black); classic SDL 1.2 shows it at
-    // 640x480 in the middle of a black screen.
+    // Where the game's picture is on the whole screen in full screen: sdl12-compat stretches it
+    // over the screen's height or width, keeping its shape (the rest black); classic SDL 1.2
+    // shows it at 640x480 in the middle of a black screen.
+    double full_screen_scale() const
+    {
+        return compat ? std::min(GetParam().w / 640.0, GetParam().h / 480.0) : 1;
+    }
+    double full_screen_left() const { return (GetParam().w - 640 * full_screen_scale()) / 2; }
+    double full_screen_top() const { return (GetParam().h - 480 * full_screen_scale()) / 2; }
     Picture full_screen_picture(const Picture& screen) const
     {
-        double s = compat ? std::min(screen.width() / 640.0, screen.height() / 480.0) : 1;
-        return shrink(screen, (screen.width() - 640 * s) / 2, (screen.height() - 480 * s) / 2, 640 * s, 480 * s);
+        double s = full_screen_scale();
+        return shrink(screen, full_screen_left(), full_screen_top(), 640 * s, 480 * s);
+    }
+    // The pointer over the middle of a game pixel, and the picture, in full screen.
+    View full_screen_view()
+    {
+        return {[this](int gx, int gy) {
+                    double s = full_screen_scale();
+                    x->move_to_root(static_cast<int>(full_screen_left() + (gx + 0.5) * s),
+                                    static_cast<int>(full_screen_top() + (gy + 0.5) * s));
+                },
+                [this] { return full_screen_picture(x->grab_root()); }};
     }
 
     bool wait_root(double seconds, const std::function<bool(const Picture&)>& seen)
@@ -85,7 +101,7 @@ TEST_P(BigScreen, TheCannonFollowsThePointerAtEveryScale)
     EXPECT_TRUE(steer_to(540, 100)) << "the cannon did not come under the pointer at x 540";
 }
 
-TEST_P(BigScreen, F11GoesFullScreenAndAltEnterBringsBackTheWindowAsItWas)
+TEST_P(BigScreen, F11GoesFullScreenWhereTheMouseSteersAndAltEnterBringsBackTheWindowAsItWas)
 {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     int w = x->width(), h = x->height(), wx = 0, wy = 0;
@@ -95,6 +111,9 @@ TEST_P(BigScreen, F11GoesFullScreenAndAltEnterBringsBackTheWindowAsItWas)
     ASSERT_TRUE(shown_full_screen(look::play_field_shown)) << "F11 showed no game over the whole screen";
     if (GetParam().w == FULL_HD.w)
         keep_screenshot("full-screen", root);
+    View view = full_screen_view();
+    EXPECT_TRUE(steer_to(100, 300, 10, &view)) << "in full screen the cannon did not come under the pointer at x 100";
+    EXPECT_TRUE(steer_to(540, 100, 10, &view)) << "in full screen the cannon did not come under the pointer at x 540";
 
     x->key_down("Alt_L");
     x->tap("Return");

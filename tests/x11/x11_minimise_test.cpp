@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "x11_fixture.h"
 
@@ -12,6 +15,24 @@ using Clock = std::chrono::steady_clock;
 
 // The title screens step on by themselves after 300 frames, 4.8 s at the game's pace.
 constexpr double TITLE_SECONDS = 4.8;
+
+// The processor time a process has used so far, in seconds (/proc/PID/stat, user and system).
+double cpu_seconds(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The fields after the name, which may hold spaces, start after its closing parenthesis.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stol(field);
+        if (i == 15)
+            system = std::stol(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 class Minimised : public X11Game {
 protected:
@@ -48,7 +69,10 @@ TEST_F(Minimised, NoFrameRunsUntilTheWindowIsRestored)
     auto credits_seen = Clock::now();
     ASSERT_NO_FATAL_FAILURE(minimise());
     // Waiting is the test here: a game that ran on would pass to the next title screen in this time.
+    double cpu_before = cpu_seconds(game->pid());
     usleep(static_cast<useconds_t>(2 * TITLE_SECONDS * 1e6));
+    // SDL's wait for an event looks every 10 ms; a game spinning in its loop would use a whole core.
+    EXPECT_LT(cpu_seconds(game->pid()) - cpu_before, 0.2 * 2 * TITLE_SECONDS) << "the held game kept the processor busy";
     x->restore();
     ASSERT_TRUE(wait_mapped(true)) << "the window did not come back";
     // The window comes back empty; the game shows its picture again.

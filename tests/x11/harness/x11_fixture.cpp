@@ -100,11 +100,12 @@ Picture X11Game::shot()
     }
 }
 
-bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>& seen)
+bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>& seen,
+                       const std::function<Picture()>& picture)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     do {
-        last = shot();
+        last = picture ? picture() : shot();
         if (seen(last))
             return true;
         usleep(5000);
@@ -112,12 +113,16 @@ bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>
     return false;
 }
 
-bool X11Game::steer_to(int centre_x, int y, double seconds)
+bool X11Game::steer_to(int centre_x, int y, double seconds, const View* view)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (int move = 0; std::chrono::steady_clock::now() < deadline; ++move) {
-        x->move_to(centre_x * scale(), (y + move % 2) * scale());
-        if (wait_for(0.5, [&](const Picture& s) { return bool(look::find_cannon(s, look::BLACK, centre_x - 12, centre_x - 12)); }))
+        if (view)
+            view->point(centre_x, y + move % 2);
+        else
+            x->move_to(centre_x * scale(), (y + move % 2) * scale());
+        auto under = [&](const Picture& s) { return bool(look::find_cannon(s, look::BLACK, centre_x - 12, centre_x - 12)); };
+        if (wait_for(0.5, under, view ? view->picture : nullptr))
             return true;
     }
     return false;

@@ -39,13 +39,20 @@ protected:
     Picture shot();
     // How many screen pixels a game pixel takes in the window.
     int scale() const { return x->width() / 640; }
+    // The game shown elsewhere than in its window (full screen): how to put the pointer over game
+    // pixel (x, y), and the game's picture at 640x480.
+    struct View {
+        std::function<void(int, int)> point;
+        std::function<Picture()> picture;
+    };
     // Moves the pointer over game pixel x and waits for the cannon's centre to come under it.
     // The game takes the pointer's reports in a game's first frames for where it rests, not for
     // steering: the move is made again (a pixel lower or higher, so that it is a move) until the
-    // cannon follows.
-    bool steer_to(int centre_x, int y, double seconds = 10);
+    // cannon follows. Without a view, in the game's window.
+    bool steer_to(int centre_x, int y, double seconds = 10, const View* view = nullptr);
     // Takes screenshots until `seen` holds for one, or the time is up; `last` is the last taken.
-    bool wait_for(double seconds, const std::function<bool(const Picture&)>& seen);
+    bool wait_for(double seconds, const std::function<bool(const Picture&)>& seen,
+                  const std::function<Picture()>& picture = nullptr);
     Picture last;
 
     std::string rc() const { return home.file(".wobbleboomrc"); }

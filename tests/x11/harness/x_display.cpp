@@ -194,7 +194,12 @@ void XDisplay::move_to(int x, int y)
     int root_x = 0, root_y = 0;
     Window child;
     XTranslateCoordinates(dpy_, live_window(), DefaultRootWindow(dpy_), x, y, &root_x, &root_y, &child);
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), root_x, root_y, CurrentTime);
+    move_to_root(root_x, root_y);
+}
+
+void XDisplay::move_to_root(int x, int y)
+{
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
     sync();
 }
 

@@ -38,6 +38,8 @@ public:
     void tap(const std::string& keysym);
     // Moves the pointer to window coordinates.
     void move_to(int x, int y);
+    // Moves the pointer to screen coordinates.
+    void move_to_root(int x, int y);
     void click(int button = 1);
     // A ClientMessage of type WM_PROTOCOLS with WM_DELETE_WINDOW, sent to the window as a
     // window manager sends it when the user closes a window.
