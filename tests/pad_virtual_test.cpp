@@ -1,11 +1,8 @@
 // A pad through the real SDL under sdl12-compat: SDL 2's virtual joystick stands in for the
 // device, and SDL 2 is told to take its input without a focused window (there is none under the
-// dummy video driver); SDL 2's joystick code, sdl12-compat, the game's start-up and its desktop
-// platform are real. The virtual pad runs with the raw numbering (SDL12COMPAT_USE_GAME_CONTROLLERS=0,
-// as a player may set it): SDL 2.26's virtual game controller sends joystick events but no
-// game-controller events, which are all that sdl12-compat passes on in its game-controller
-// layout. Classic SDL 1.2 has no virtual joystick: there the pad is tested with events put into
-// SDL's queue (pad_events_test).
+// dummy video driver); SDL 2's joystick and game-controller code, sdl12-compat, the game's
+// start-up and its desktop platform are real. Classic SDL 1.2 has no virtual joystick: there the
+// pad is tested with events put into SDL's queue (pad_events_test).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -46,6 +43,10 @@ private:
 
 constexpr Uint32 SDL2_INIT_JOYSTICK = 0x200;
 constexpr int SDL2_JOYSTICK_TYPE_UNKNOWN = 0;
+constexpr int SDL2_JOYSTICK_TYPE_GAMECONTROLLER = 1;
+constexpr int SDL2_CONTROLLER_BUTTON_A = 0;
+constexpr int SDL2_CONTROLLER_BUTTON_DPAD_RIGHT = 14;
+constexpr int SDL2_CONTROLLER_BUTTONS = 15;
 
 class PadVirtual : public ::testing::Test {
 protected:
@@ -63,7 +64,6 @@ protected:
         // SDL 2 drops a pad's input while no window of the game has the focus; under the dummy
         // video driver none ever has.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-        setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
         ASSERT_EQ(init_(SDL2_INIT_JOYSTICK), 0);
         setenv("HOME", home_.path().c_str(), 1);
     }
@@ -77,9 +77,9 @@ protected:
     }
 
     // A virtual joystick, before the game starts: SDL 1.2 sees only those present at start-up.
-    void* attach(int axes, int buttons, int hats)
+    void* attach(int type, int axes, int buttons, int hats)
     {
-        index_ = attach_(SDL2_JOYSTICK_TYPE_UNKNOWN, axes, buttons, hats);
+        index_ = attach_(type, axes, buttons, hats);
         return index_ < 0 ? nullptr : open_(index_);
     }
     // The arrow keys the platform hands out within a second, e.g. "+right".
@@ -115,9 +115,27 @@ protected:
     bool started_ = false;
 };
 
-TEST_F(PadVirtual, TheStickSteersAndTheFirstButtonStartsAGame)
+TEST_F(PadVirtual, AGameControllersDpadSteersAndItsSouthButtonStartsAGame)
 {
-    void* pad = attach(2, 4, 1);
+    void* pad = attach(SDL2_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL2_CONTROLLER_BUTTONS, 0);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(SDL_NumJoysticks(), 1) << "sdl12-compat does not list the virtual game controller";
+
+    set_button_(pad, SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+    EXPECT_EQ(arrows_read(), "+right");
+    set_button_(pad, SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
+    EXPECT_EQ(arrows_read(), "-right");
+
+    set_button_(pad, SDL2_CONTROLLER_BUTTON_A, 1);
+    EXPECT_EQ(attract_mode(), 0);
+}
+
+TEST_F(PadVirtual, WithRawNumberingTheStickSteersAndTheFirstButtonStartsAGame)
+{
+    // The player's own choice of raw numbering, where a joystick's buttons are its own.
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+    void* pad = attach(SDL2_JOYSTICK_TYPE_UNKNOWN, 2, 4, 1);
     ASSERT_NE(pad, nullptr);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_EQ(SDL_NumJoysticks(), 1);
@@ -133,7 +151,10 @@ TEST_F(PadVirtual, TheStickSteersAndTheFirstButtonStartsAGame)
 
 TEST_F(PadVirtual, AJoystickWithoutButtonsIsLeftOutWithOneLineAndTheGameStarts)
 {
-    ASSERT_NE(attach(3, 0, 0), nullptr);
+    // Only the raw numbering shows a joystick's own buttons; SDL 2 lists no game controller
+    // without any.
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+    ASSERT_NE(attach(SDL2_JOYSTICK_TYPE_UNKNOWN, 3, 0, 0), nullptr);
     ::testing::internal::CaptureStderr();
     start();
     std::string err = ::testing::internal::GetCapturedStderr();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "desktop/sdl2.h"
+
 namespace {
 
 PadLayout layout = RAW_PAD;
@@ -11,6 +13,13 @@ PadLayout layout = RAW_PAD;
 void open_pads(bool game_controller_layout)
 {
     layout = game_controller_layout ? GAME_CONTROLLER_PAD : RAW_PAD;
+    // sdl12-compat (1.2.60) opens pads as SDL 2 game controllers but leaves SDL 2's
+    // game-controller subsystem down, and only that turns a pad's input into the controller
+    // events sdl12-compat passes on: without it no button or stick would ever reach the game.
+    constexpr Uint32 SDL2_INIT_GAMECONTROLLER = 0x2000;
+    auto init_sdl2 = sdl2_function<int (*)(Uint32)>("SDL_InitSubSystem");
+    if (game_controller_layout && init_sdl2 && init_sdl2(SDL2_INIT_GAMECONTROLLER) < 0)
+        std::fprintf(stderr, "Warning: no game controllers: %s\n", SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Warning: no game controllers: %s\n", SDL_GetError());
         return;
