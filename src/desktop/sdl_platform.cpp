@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <string>
 
 #include "desktop/pads.h"
@@ -146,9 +145,8 @@ int init_video()
     // ... and this one when the window opens.
     if (compat && usable_area(&w, &h))
         setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(window_scale(w, h)).c_str(), 0);
-    // sdl12-compat reads the variable as SDL 2 reads a boolean hint: empty, "0" and "false" are off.
+    // Read as sdl12-compat reads it: a number, on unless 0.
     const char* controllers = std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
-    open_pads(compat && controllers && *controllers && std::strcmp(controllers, "0") != 0 &&
-              strcasecmp(controllers, "false") != 0);
+    open_pads(compat && controllers && std::atoi(controllers) != 0);
     return 0;
 }
