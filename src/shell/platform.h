@@ -20,6 +20,9 @@ void set_platform(Platform* replacement);
 // The platform this build was made for: the desktop's SDL one (src/desktop) or the browser's
 // (src/web). The build picks which folder to compile.
 Platform& system_platform();
+// Starts SDL's video as SDL_Init does (its result), with what the build's platform sets up around
+// it: on the desktop the window's scale and the game controllers.
+int init_video();
 
 // Sleeps out what is left of a 16 ms frame that started at frame_start; a slow frame is not shortened.
 void pace_frame(Uint32 frame_start);

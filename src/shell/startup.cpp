@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "shell/hall_of_fame.h"
+#include "shell/platform.h"
 #include "shell/sprites.h"
 
 SDL_Surface* screen = nullptr;
@@ -32,7 +33,7 @@ int setup()
     use_sound = true;
     clear_sprites();
     hof_clear();
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    if (init_video() < 0) {
         std::fprintf(stderr, "Error: Couldn't initialize video:\n%s\n", SDL_GetError());
         return 0;
     }

@@ -156,3 +156,5 @@ Platform& system_platform()
     static WebPlatform web_platform;
     return web_platform;
 }
+
+int init_video() { return SDL_Init(SDL_INIT_VIDEO); }

@@ -18,20 +18,6 @@ protected:
     // The cannon's body at that x, standing on the plank wherever its tilt puts it.
     bool cannon_at(const Picture& p, int body_x) { return bool(look::find_cannon(p, BLACK, body_x, body_x)); }
 
-    // Moves the pointer to x and waits for the cannon's centre to come under it. The game takes
-    // the pointer's reports in a game's first frames for where it rests, not for steering: the
-    // move is made again (a pixel lower or higher, so that it is a move) until the cannon follows.
-    bool steer_to(int centre_x, int y, double seconds = 10)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (int move = 0; std::chrono::steady_clock::now() < deadline; ++move) {
-            x->move_to(centre_x, y + move % 2);
-            if (wait_for(0.5, [&](const Picture& s) { return cannon_at(s, centre_x - 12); }))
-                return true;
-        }
-        return false;
-    }
-
     // Steers the cannon with the mouse under a weight still on its hook, clicks, and waits for
     // the score to change. Returns the hook, or -1 after three tries; `in_flight` gets a
     // screenshot with the cannonball on its way up.

@@ -88,15 +88,35 @@ bool Picture::load_png(const std::string& path, int width, int height, double x,
     }
     if (w < width || h < height || x < 0 || y < 0 || x + w > file_w || y + h > file_h)
         return false;
-    *this = Picture(width, height);
+    Picture file(file_w, file_h);
+    for (int j = 0; j < file_h; ++j)
+        for (int i = 0; i < file_w; ++i) {
+            const Uint8* p = &rgba[static_cast<size_t>(j * file_w + i) * 4];
+            file.set(i, j, {p[0], p[1], p[2]});
+        }
+    *this = shrink(file, x, y, w, h, width, height);
+    return true;
+}
+
+Picture shrink(const Picture& shot, double x, double y, double w, double h, int width, int height)
+{
+    Picture p(width, height);
     for (int j = 0; j < height; ++j) {
         int sy = static_cast<int>(y + (j + 0.5) * h / height);
-        for (int i = 0; i < width; ++i) {
-            int sx = static_cast<int>(x + (i + 0.5) * w / width);
-            const Uint8* p = &rgba[static_cast<size_t>(sy * file_w + sx) * 4];
-            set(i, j, {p[0], p[1], p[2]});
-        }
+        for (int i = 0; i < width; ++i)
+            p.set(i, j, shot.at(static_cast<int>(x + (i + 0.5) * w / width), sy));
     }
+    return p;
+}
+
+bool in_blocks(const Picture& shot, int x, int y, int w, int h, int n)
+{
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            Rgb a = shot.at(x + i, y + j), b = shot.at(x + i - i % n, y + j - j % n);
+            if (a.r != b.r || a.g != b.g || a.b != b.b)
+                return false;
+        }
     return true;
 }
 

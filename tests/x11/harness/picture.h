@@ -62,3 +62,9 @@ private:
 double match(const Picture& shot, int x, int y, const Picture& expected);
 // A sprite over a plain background, as expected on the screen.
 Picture over(const Sprite& sprite, Rgb background);
+
+// The width x height picture shown at a larger size in the rectangle (x, y, w, h) of `shot`: each
+// of its pixels is the one shown at its middle. The rectangle must lie inside `shot`.
+Picture shrink(const Picture& shot, double x, double y, double w, double h, int width = 640, int height = 480);
+// Every n x n block of the rectangle at (x, y), w x h, of `shot` is of one colour.
+bool in_blocks(const Picture& shot, int x, int y, int w, int h, int n);

@@ -32,8 +32,13 @@ void X11Game::SetUp()
     if (!Xvfb::installed()) {
         SKIP_OR_FAIL("Xvfb is not installed (Debian package xvfb)");
     }
-    xvfb = std::make_unique<Xvfb>();
+    if (with_window_manager && !WindowManager::installed()) {
+        SKIP_OR_FAIL("openbox is not installed (Debian package openbox)");
+    }
+    xvfb = std::make_unique<Xvfb>(screen_size);
     x = std::make_unique<XDisplay>(xvfb->display());
+    if (with_window_manager)
+        window_manager = std::make_unique<WindowManager>(xvfb->display());
 }
 
 bool X11Game::start(LiveGameOptions options)
@@ -78,7 +83,10 @@ void X11Game::start_playing()
 Picture X11Game::shot()
 {
     try {
-        return x->grab();
+        Picture p = x->grab();
+        if (p.width() > 640 && p.width() % 640 == 0 && p.height() * 640 == p.width() * 480)
+            return shrink(p, 0, 0, p.width(), p.height());
+        return p;
     } catch (const std::exception& e) {
         std::string why = e.what();
         if (game && game->wait_exit(2))
@@ -92,15 +100,31 @@ Picture X11Game::shot()
     }
 }
 
-bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>& seen)
+bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>& seen,
+                       const std::function<Picture()>& picture)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     do {
-        last = shot();
+        last = picture ? picture() : shot();
         if (seen(last))
             return true;
         usleep(5000);
     } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+bool X11Game::steer_to(int centre_x, int y, double seconds, const View* view)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int move = 0; std::chrono::steady_clock::now() < deadline; ++move) {
+        if (view)
+            view->point(centre_x, y + move % 2);
+        else
+            x->move_to(centre_x * scale(), (y + move % 2) * scale());
+        auto under = [&](const Picture& s) { return bool(look::find_cannon(s, look::BLACK, centre_x - 12, centre_x - 12)); };
+        if (wait_for(0.5, under, view ? view->picture : nullptr))
+            return true;
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "harness/skip.h"
 #include "live_game.h"
 #include "picture.h"
+#include "window_manager.h"
 #include "x_display.h"
 #include "xvfb.h"
 
@@ -32,19 +33,39 @@ protected:
     // no sanitizer report.
     void expect_clean_exit(double seconds = 10);
 
-    // A screenshot of the game's window; when the window has gone, the error tells how the game
+    // A screenshot of the game's window, as the game drew it: a window at a whole multiple of
+    // 640x480 is read back at 640x480. When the window has gone, the error tells how the game
     // ended and what it printed.
     Picture shot();
+    // How many screen pixels a game pixel takes in the window.
+    int scale() const { return x->width() / 640; }
+    // The game shown elsewhere than in its window (full screen): how to put the pointer over game
+    // pixel (x, y), and the game's picture at 640x480.
+    struct View {
+        std::function<void(int, int)> point;
+        std::function<Picture()> picture;
+    };
+    // Moves the pointer over game pixel x and waits for the cannon's centre to come under it.
+    // The game takes the pointer's reports in a game's first frames for where it rests, not for
+    // steering: the move is made again (a pixel lower or higher, so that it is a move) until the
+    // cannon follows. Without a view, in the game's window.
+    bool steer_to(int centre_x, int y, double seconds = 10, const View* view = nullptr);
     // Takes screenshots until `seen` holds for one, or the time is up; `last` is the last taken.
-    bool wait_for(double seconds, const std::function<bool(const Picture&)>& seen);
+    bool wait_for(double seconds, const std::function<bool(const Picture&)>& seen,
+                  const std::function<Picture()>& picture = nullptr);
     Picture last;
 
     std::string rc() const { return home.file(".wobbleboomrc"); }
     // Saves a screenshot as name.png in $WOBBLEBOOM_SCREENSHOT_DIR, when that is set.
     static void keep_screenshot(const std::string& name, const Picture& picture);
 
+    // Set before SetUp: the X server's screen, and whether a window manager runs on it.
+    std::string screen_size = "1024x768";
+    bool with_window_manager = false;
+
     ScratchDir home;
     std::unique_ptr<Xvfb> xvfb;
+    std::unique_ptr<WindowManager> window_manager;
     std::unique_ptr<XDisplay> x;
     std::unique_ptr<LiveGame> game;
 };

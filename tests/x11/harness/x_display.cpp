@@ -194,7 +194,12 @@ void XDisplay::move_to(int x, int y)
     int root_x = 0, root_y = 0;
     Window child;
     XTranslateCoordinates(dpy_, live_window(), DefaultRootWindow(dpy_), x, y, &root_x, &root_y, &child);
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), root_x, root_y, CurrentTime);
+    move_to_root(root_x, root_y);
+}
+
+void XDisplay::move_to_root(int x, int y)
+{
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
     sync();
 }
 
@@ -211,7 +216,8 @@ void XDisplay::request_close()
 {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
-    ev.xclient.window = live_window();
+    // A minimised window is not viewable, but still takes the request.
+    ev.xclient.window = mapped() || !window_ ? live_window() : window_;
     ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     ev.xclient.format = 32;
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
@@ -223,26 +229,76 @@ void XDisplay::request_close()
 Picture XDisplay::grab()
 {
     XWindowAttributes a;
-    XImage* image = nullptr;
-    // The window may go between the lookup and the read; its successor is read instead.
-    for (int attempt = 0; attempt < 2 && !image; ++attempt) {
+    // The window may go between the lookup and the read (its successor is read instead), or be
+    // changing under a window manager (coming back from minimised), when it cannot be read.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
         Window w = live_window();
-        if (XGetWindowAttributes(dpy_, w, &a))
-            image = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                              AllPlanes, ZPixmap);
-    }
+        if (XGetWindowAttributes(dpy_, w, &a)) {
+            Picture p = read_image(w, a.width, a.height);
+            if (p.width())
+                return p;
+        }
+        usleep(10000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    throw std::runtime_error("the window is gone");
+}
+
+Picture XDisplay::grab_root()
+{
+    Screen* s = DefaultScreenOfDisplay(dpy_);
+    return read_image(DefaultRootWindow(dpy_), WidthOfScreen(s), HeightOfScreen(s));
+}
+
+Picture XDisplay::read_image(Window w, int width, int height)
+{
+    XImage* image = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
     if (!image)
-        throw std::runtime_error("the window is gone");
-    Picture picture(a.width, a.height);
+        return Picture();
+    Picture picture(width, height);
     Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
     bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-    for (int y = 0; y < a.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
-        for (int x = 0; x < a.width; ++x) {
+        for (int x = 0; x < width; ++x) {
             unsigned long p = direct ? row[x] : XGetPixel(image, x, y);
             picture.set(x, y, {red(p), green(p), blue(p)});
         }
     }
     XDestroyImage(image);
     return picture;
+}
+
+void XDisplay::position(int* x, int* y) const
+{
+    Window child;
+    XTranslateCoordinates(dpy_, live_window(), DefaultRootWindow(dpy_), 0, 0, x, y, &child);
+}
+
+bool XDisplay::mapped() const
+{
+    XWindowAttributes a;
+    return window_ && XGetWindowAttributes(dpy_, window_, &a) && a.map_state == IsViewable;
+}
+
+void XDisplay::minimise()
+{
+    XIconifyWindow(dpy_, live_window(), DefaultScreen(dpy_));
+    sync();
+}
+
+void XDisplay::restore()
+{
+    // What a task bar sends (EWMH _NET_ACTIVE_WINDOW, from a pager): the window manager shows the
+    // window again and gives it the focus.
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window_;
+    ev.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, DefaultRootWindow(dpy_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    sync();
 }

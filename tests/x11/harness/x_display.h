@@ -27,6 +27,10 @@ public:
     bool takes_delete_window() const;
     // The depth of the root window's visual, the one the window is shown in.
     int depth() const;
+    // The window's top-left corner on the screen.
+    void position(int* x, int* y) const;
+    // The window is mapped (not minimised); asks about the window last found, without a lookup.
+    bool mapped() const;
 
     // Keys by keysym name ("Right", "space", "Alt_L", "F4"...).
     void key_down(const std::string& keysym);
@@ -34,17 +38,25 @@ public:
     void tap(const std::string& keysym);
     // Moves the pointer to window coordinates.
     void move_to(int x, int y);
+    // Moves the pointer to screen coordinates.
+    void move_to_root(int x, int y);
     void click(int button = 1);
     // A ClientMessage of type WM_PROTOCOLS with WM_DELETE_WINDOW, sent to the window as a
     // window manager sends it when the user closes a window.
     void request_close();
+    // Asks the window manager to minimise the window, and to bring it back.
+    void minimise();
+    void restore();
 
     // The window's contents as the screen shows them.
     Picture grab();
+    // The whole screen.
+    Picture grab_root();
 
 private:
     unsigned keycode(const std::string& keysym);
     void sync();
+    Picture read_image(Window w, int width, int height);
     // The window, looked up again by its title when it has gone; throws when none comes back.
     Window live_window() const;
 

@@ -19,47 +19,15 @@ namespace {
 constexpr int FIRST_DISPLAY = 90;
 constexpr int LAST_DISPLAY = 189;
 
-std::string find_xvfb()
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 bool lock_exists(int display)
 {
     struct stat st;
     return stat(("/tmp/.X" + std::to_string(display) + "-lock").c_str(), &st) == 0;
 }
 
-void stop(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 // Starts Xvfb on one display; returns its pid once it accepts connections, or -1 when that
 // display is taken (the server then exits at once) or it does not come up in time.
-pid_t start_on(const std::string& binary, int display)
+pid_t start_on(const std::string& binary, int display, const std::string& screen)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
@@ -79,7 +47,8 @@ pid_t start_on(const std::string& binary, int display)
         dup2(devnull, 2);
         std::string name = ":" + std::to_string(display);
         std::string fd_text = std::to_string(fd);
-        execl(binary.c_str(), "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        std::string screen_text = screen + "x24";
+        execl(binary.c_str(), "Xvfb", name.c_str(), "-screen", "0", screen_text.c_str(), "-nolisten", "tcp",
               "-displayfd", fd_text.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -103,7 +72,7 @@ pid_t start_on(const std::string& binary, int display)
     }
     close(ready[0]);
     if (got.find('\n') == std::string::npos || std::atoi(got.c_str()) != display) {
-        stop(pid);
+        stop_child(pid);
         return -1;
     }
     return pid;
@@ -111,17 +80,49 @@ pid_t start_on(const std::string& binary, int display)
 
 }  // namespace
 
-bool Xvfb::installed() { return !find_xvfb().empty(); }
-
-Xvfb::Xvfb()
+std::string find_program(const std::string& name)
 {
-    std::string binary = find_xvfb();
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+void stop_child(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool Xvfb::installed() { return !find_program("Xvfb").empty(); }
+
+Xvfb::Xvfb(const std::string& screen_size)
+{
+    std::string binary = find_program("Xvfb");
     if (binary.empty())
         throw std::runtime_error("Xvfb is not installed");
     for (int display = FIRST_DISPLAY; display <= LAST_DISPLAY; ++display) {
         if (lock_exists(display))
             continue;
-        pid_ = start_on(binary, display);
+        pid_ = start_on(binary, display, screen_size);
         if (pid_ > 0) {
             display_ = ":" + std::to_string(display);
             return;
@@ -133,5 +134,5 @@ Xvfb::Xvfb()
 Xvfb::~Xvfb()
 {
     if (pid_ > 0)
-        stop(pid_);
+        stop_child(pid_);
 }

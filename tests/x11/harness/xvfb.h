@@ -3,14 +3,19 @@
 
 #include <string>
 
-// A private X server (Xvfb, 24-bit) on the first free display from :90 up. The destructor stops
+// The program's path from PATH, or "" when it is not there.
+std::string find_program(const std::string& name);
+// Ends a child process: SIGTERM, SIGKILL after 3 s, and reaps it.
+void stop_child(pid_t pid);
+
+// A private X server (Xvfb, 24-bit, of the given screen size) on the first free display from :90 up. The destructor stops
 // it; the server also dies with the test process, so a crashed test leaves no server behind.
 class Xvfb {
 public:
     // True when an Xvfb binary is on the PATH.
     static bool installed();
 
-    Xvfb();
+    explicit Xvfb(const std::string& screen_size = "1024x768");
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

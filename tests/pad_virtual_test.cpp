@@ -1,0 +1,168 @@
+// A pad through the real SDL under sdl12-compat: SDL 2's virtual joystick stands in for the
+// device, and SDL 2 is told to take its input without a focused window (there is none under the
+// dummy video driver); SDL 2's joystick and game-controller code, sdl12-compat, the game's
+// start-up and its desktop platform are real. Classic SDL 1.2 has no virtual joystick: there the
+// pad is tested with events put into SDL's queue (pad_events_test).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "attract/attract_loop.h"
+#include "harness/process.h"
+#include "shell/platform.h"
+#include "shell/startup.h"
+
+namespace {
+
+bool on_sdl12_compat()
+{
+    const SDL_version* v = SDL_Linked_Version();
+    return v->major == 1 && v->minor == 2 && v->patch >= 50;
+}
+
+// The few SDL 2 calls the test makes, from the SDL 2 that sdl12-compat loads (the same library).
+class Sdl2 {
+public:
+    Sdl2() : lib_(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL)) {}
+    ~Sdl2()
+    {
+        if (lib_)
+            dlclose(lib_);
+    }
+    template <typename F>
+    F get(const char* name) const
+    {
+        return lib_ ? reinterpret_cast<F>(dlsym(lib_, name)) : nullptr;
+    }
+
+private:
+    void* lib_;
+};
+
+constexpr Uint32 SDL2_INIT_JOYSTICK = 0x200;
+constexpr int SDL2_JOYSTICK_TYPE_UNKNOWN = 0;
+constexpr int SDL2_JOYSTICK_TYPE_GAMECONTROLLER = 1;
+constexpr int SDL2_CONTROLLER_BUTTON_A = 0;
+constexpr int SDL2_CONTROLLER_BUTTON_DPAD_RIGHT = 14;
+constexpr int SDL2_CONTROLLER_BUTTONS = 15;
+
+class PadVirtual : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!on_sdl12_compat())
+            GTEST_SKIP() << "classic SDL 1.2 has no virtual joystick";
+        init_ = sdl2_.get<int (*)(Uint32)>("SDL_InitSubSystem");
+        attach_ = sdl2_.get<int (*)(int, int, int, int)>("SDL_JoystickAttachVirtual");
+        open_ = sdl2_.get<void* (*)(int)>("SDL_JoystickOpen");
+        set_button_ = sdl2_.get<int (*)(void*, int, Uint8)>("SDL_JoystickSetVirtualButton");
+        set_axis_ = sdl2_.get<int (*)(void*, int, Sint16)>("SDL_JoystickSetVirtualAxis");
+        detach_ = sdl2_.get<int (*)(int)>("SDL_JoystickDetachVirtual");
+        ASSERT_TRUE(init_ && attach_ && open_ && set_button_ && set_axis_ && detach_) << "SDL 2 without virtual joysticks";
+        // SDL 2 drops a pad's input while no window of the game has the focus; under the dummy
+        // video driver none ever has.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        ASSERT_EQ(init_(SDL2_INIT_JOYSTICK), 0);
+        setenv("HOME", home_.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (started_)
+            shutdown();
+        if (index_ >= 0)
+            detach_(index_);
+        unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    }
+
+    // A virtual joystick, before the game starts: SDL 1.2 sees only those present at start-up.
+    void* attach(int type, int axes, int buttons, int hats)
+    {
+        index_ = attach_(type, axes, buttons, hats);
+        return index_ < 0 ? nullptr : open_(index_);
+    }
+    // The arrow keys the platform hands out within a second, e.g. "+right".
+    static std::string arrows_read()
+    {
+        std::string keys;
+        SDL_Event e;
+        for (int tries = 0; tries < 100 && keys.empty(); ++tries) {
+            while (platform().poll_event(&e))
+                if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+                    (e.key.keysym.sym == SDLK_LEFT || e.key.keysym.sym == SDLK_RIGHT))
+                    keys += std::string(e.type == SDL_KEYDOWN ? "+" : "-") + SDL_GetKeyName(e.key.keysym.sym);
+            SDL_Delay(10);
+        }
+        return keys;
+    }
+    void start()
+    {
+        ASSERT_EQ(setup(), 1) << SDL_GetError();
+        started_ = true;
+        set_platform(nullptr);
+    }
+
+    Sdl2 sdl2_;
+    int (*init_)(Uint32) = nullptr;
+    int (*attach_)(int, int, int, int) = nullptr;
+    void* (*open_)(int) = nullptr;
+    int (*set_button_)(void*, int, Uint8) = nullptr;
+    int (*set_axis_)(void*, int, Sint16) = nullptr;
+    int (*detach_)(int) = nullptr;
+    int index_ = -1;
+    ScratchDir home_;
+    bool started_ = false;
+};
+
+TEST_F(PadVirtual, AGameControllersDpadSteersAndItsSouthButtonStartsAGame)
+{
+    void* pad = attach(SDL2_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL2_CONTROLLER_BUTTONS, 0);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(SDL_NumJoysticks(), 1) << "sdl12-compat does not list the virtual game controller";
+
+    set_button_(pad, SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+    EXPECT_EQ(arrows_read(), "+right");
+    set_button_(pad, SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
+    EXPECT_EQ(arrows_read(), "-right");
+
+    set_button_(pad, SDL2_CONTROLLER_BUTTON_A, 1);
+    EXPECT_EQ(attract_mode(), 0);
+}
+
+TEST_F(PadVirtual, WithRawNumberingTheStickSteersAndTheFirstButtonStartsAGame)
+{
+    // The player's own choice of raw numbering, where a joystick's buttons are its own.
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+    void* pad = attach(SDL2_JOYSTICK_TYPE_UNKNOWN, 2, 4, 1);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(SDL_NumJoysticks(), 1);
+
+    set_axis_(pad, 0, 32767);
+    EXPECT_EQ(arrows_read(), "+right");
+    set_axis_(pad, 0, 0);
+    EXPECT_EQ(arrows_read(), "-right");
+
+    set_button_(pad, 0, 1);
+    EXPECT_EQ(attract_mode(), 0);
+}
+
+TEST_F(PadVirtual, AJoystickWithoutButtonsIsLeftOutWithOneLineAndTheGameStarts)
+{
+    // Only the raw numbering shows a joystick's own buttons; SDL 2 lists no game controller
+    // without any.
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+    ASSERT_NE(attach(SDL2_JOYSTICK_TYPE_UNKNOWN, 3, 0, 0), nullptr);
+    ::testing::internal::CaptureStderr();
+    start();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started_);
+    // Only the controller's line: the audio set-up may add its own where no sound device is.
+    const std::string line = "Warning: game controller 0 (Virtual Joystick) is left out: it has no buttons\n";
+    EXPECT_EQ(err.find(line), 0u) << err;
+    EXPECT_EQ(err.find("game controller", line.size()), std::string::npos) << err;
+}
+
+}  // namespace
