@@ -1,8 +1,9 @@
 // A pad through the real SDL under sdl12-compat: SDL 2's virtual joystick stands in for the
 // device, and SDL 2 is told to take its input without a focused window (there is none under the
 // dummy video driver); SDL 2's joystick and game-controller code, sdl12-compat, the game's
-// start-up and its desktop platform are real. Classic SDL 1.2 has no virtual joystick: there the
-// pad is tested with events put into SDL's queue (pad_events_test).
+// start-up and its desktop platform are real. Classic SDL 1.2 has no virtual joystick, so the suite
+// runs this file under sdl12-compat in both of its runs (tests/under_sdl12_compat); on classic SDL
+// the pad is tested with events put into SDL's queue (pad_events_test).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "attract/attract_loop.h"
 #include "harness/process.h"
+#include "harness/skip.h"
 #include "shell/platform.h"
 #include "shell/startup.h"
 
@@ -52,8 +54,11 @@ class PadVirtual : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!on_sdl12_compat())
-            GTEST_SKIP() << "classic SDL 1.2 has no virtual joystick";
+        if (!on_sdl12_compat()) {
+            SKIP_OR_FAIL("classic SDL 1.2 has no virtual joystick; scripts/test runs this file under "
+                         "sdl12-compat, named by WOBBLEBOOM_SDL12_COMPAT_DIR");
+            return;
+        }
         init_ = sdl2_.get<int (*)(Uint32)>("SDL_InitSubSystem");
         attach_ = sdl2_.get<int (*)(int, int, int, int)>("SDL_JoystickAttachVirtual");
         open_ = sdl2_.get<void* (*)(int)>("SDL_JoystickOpen");
