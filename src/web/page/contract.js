@@ -37,6 +37,8 @@
       game: 'wobbleboomGame',
       // In the page where the game runs there: host(canvas, post) returns the game's receiver.
       host: 'wobbleboomHost',
+      // In the page: gamepad.js, controllers as keys.
+      gamepad: 'wobbleboomGamepad',
     },
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.
     firstFrameAttribute: 'data-first-frame',

@@ -134,8 +134,40 @@
     if (GAME_KEYS.has(e.code)) e.preventDefault();
     sendKey(e.code, false, e.altKey);
   });
+  // Keys held by the keyboard and by the pads (each pad's own set, by its index).
+  const padHeld = new Map();
+  function releaseAll() {
+    for (const code of [...held]) sendKey(code, false, false);
+    padHeld.clear();
+  }
   // A key let go while the game had no focus would otherwise stay held.
-  canvas.addEventListener('blur', () => { for (const code of [...held]) sendKey(code, false, false); });
+  canvas.addEventListener('blur', releaseAll);
+
+  // Game controllers: only the page has the Gamepad API (a worker has none), so the page reads
+  // the pads every animation frame while one is connected and sends what they press as keys.
+  const { padKeys } = window[contract.globals.gamepad];
+  let padsPolled = false;
+  function pollPads() {
+    const pads = [...navigator.getGamepads()].filter(Boolean);
+    for (const index of new Set([...padHeld.keys(), ...pads.map((pad) => pad.index)])) {
+      const { press, release, held: nowHeld } =
+        padKeys(pads.find((pad) => pad.index === index) || null, padHeld.get(index) || new Set());
+      for (const code of release) sendKey(code, false, false);
+      for (const code of press) sendKey(code, true, false);
+      if (nowHeld.size) padHeld.set(index, nowHeld); else padHeld.delete(index);
+    }
+    padsPolled = pads.length > 0 || padHeld.size > 0;
+    if (padsPolled) requestAnimationFrame(pollPads);
+  }
+  function pollPadsFromNow() {
+    if (padsPolled) return;
+    padsPolled = true;
+    requestAnimationFrame(pollPads);
+  }
+  if (typeof navigator.getGamepads === 'function') {
+    window.addEventListener('gamepadconnected', pollPadsFromNow);
+    if ([...navigator.getGamepads()].some(Boolean)) pollPadsFromNow();
+  }
 
   const motion = (x, y) => sendWhileLive({ type: toGame.motion, x, y });
   const button = (x, y, down) => sendWhileLive({ type: toGame.button, x, y, down });
