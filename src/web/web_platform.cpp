@@ -37,6 +37,11 @@ void present(SDL_Surface* surface, const SDL_Rect* rects, int count)
     present_rects(picture, rects, count);
 }
 
+// Whether the page is out of sight, and a wait until it is shown again: the promise resolves on
+// the page's message, so the wait costs no timer (game.js).
+EM_JS(int, page_hidden, (), { return Module.pageHidden() ? 1 : 0; });
+EM_ASYNC_JS(void, until_page_shown, (), { await Module.untilPageShown(); });
+
 // The browser paints and delivers input only while the game sleeps; a frame that overruns its
 // 16 ms never sleeps, so after this long without a sleep the game gives way anyway.
 constexpr double LONGEST_WITHOUT_SLEEP_MS = 100.0;
@@ -59,6 +64,12 @@ public:
         emscripten_sleep(static_cast<Uint32>(wanted + 0.5));
         last_sleep_ = emscripten_get_now();
         late_ms_ = last_sleep_ - due;
+        if (page_hidden()) {
+            until_page_shown();
+            // The time out of sight is no lateness to make up.
+            last_sleep_ = emscripten_get_now();
+            late_ms_ = 0.0;
+        }
     }
     int poll_event(SDL_Event* event) override
     {

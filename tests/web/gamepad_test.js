@@ -7,6 +7,7 @@ const assert = require('node:assert');
 const { playingSuite } = require('./game_look');
 const { engines, engineTest } = require('./engines');
 const { startServer } = require('./support');
+const { cannonStill } = require('./cannon_still');
 
 const LONG = { timeout: 240000 };
 const CANNON_REST_X = 308;
@@ -61,19 +62,18 @@ for (const engine of engines()) describe(engine.name, () => {
     await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after the start button');
     await game.evaluate((b) => window.testPad.button(b, false), START);
 
-    // The stick pushed left drives the cannon; unplugged, the cannon stops where it is, short of
-    // the end of the plank that a key left held would take it to.
+    // The stick pushed left for a few animation frames drives the cannon; unplugged, the pad lets
+    // go, and the cannon stops short of the end of the plank that a key left held takes it to.
     await game.evaluate(() => window.testPad.axis(0, -1));
-    await the.eyes.waitFor(game, (s) => s.screen === 'play' && s.cannon && s.cannon.x < CANNON_REST_X - 8, 10,
-                           'the cannon driven left by the stick');
+    await game.evaluate(() => new Promise((resolve) => {
+      let frames = 10;
+      const next = () => (--frames > 0 ? requestAnimationFrame(next) : resolve());
+      requestAnimationFrame(next);
+    }));
     await game.evaluate(() => window.testPad.unplug());
-    let last = null;
-    const stopped = await the.eyes.waitFor(game, (s) => {
-      const still = last && s.cannon && last.cannon && s.cannon.x === last.cannon.x;
-      last = s;
-      return still;
-    }, 15, 'the cannon standing still');
-    assert.ok(stopped.cannon.x > LEFT_LIMIT_BODY_X, `the cannon stopped at ${stopped.cannon.x}, not at the end`);
+    const stopped = await cannonStill(the.eyes, game, 15);
+    assert.ok(stopped.cannon.x < CANNON_REST_X && stopped.cannon.x > LEFT_LIMIT_BODY_X,
+              `the cannon stopped at ${stopped.cannon.x}, left of ${CANNON_REST_X} and short of the end`);
     await game.evaluate(() => { window.testPad.axis(0, 0); window.testPad.plug(); });
 
     const shot = await the.shootAWeight(game, { point: (x) => padSteer(game, x - 12, 3), approach: false, slack: 3 },

@@ -29,6 +29,10 @@
     let mainRunning = false;
     // Run after each present, for scripts brought in by an import message (tests, benchmarks).
     const afterPresent = [];
+    // While the page is out of sight the game waits at its next sleep (web_platform.cpp) for
+    // the page to be shown again: no frame and no timer of its own.
+    let pageHidden = false;
+    const whenShown = [];
 
     // Straight calls into the game: ccall would take a call made while the game sleeps for an
     // asynchronous one and steal the promise of main.
@@ -70,6 +74,8 @@
         Module.ENV.SDL_VIDEODRIVER = 'dummy';
         installSprites();
       }],
+      pageHidden: () => pageHidden,
+      untilPageShown: () => new Promise((resolve) => whenShown.push(resolve)),
       print: (text) => post({ type: toPage.print, text }),
       printErr: (text) => post({ type: toPage.printErr, text }),
       // Rectangles of the game's picture (RGBA, converted by the game) into the canvas.
@@ -104,6 +110,11 @@
         case toGame.motion: callExport('web_push_mouse_motion', message.x, message.y); break;
         case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
         case toGame.import: load(message.url, () => post({ type: toPage.report, data: { failed: message.url } })); break;
+        case toGame.hidden: pageHidden = true; break;
+        case toGame.visible:
+          pageHidden = false;
+          for (const resolve of whenShown.splice(0)) resolve();
+          break;
       }
     };
   }

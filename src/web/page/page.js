@@ -200,6 +200,14 @@
     });
   }
 
+  // Out of sight the game holds until shown again (game.js); what the player held is let go,
+  // for they may let go of it unseen.
+  function tellVisibility() {
+    if (document.hidden) releaseAll();
+    sendWhileLive({ type: document.hidden ? toGame.hidden : toGame.visible });
+  }
+  document.addEventListener('visibilitychange', tellVisibility);
+
   gameLive = true;
   if (gameGoesInWorker()) {
     const worker = new Worker('game.js');
@@ -233,4 +241,5 @@
     };
     document.body.appendChild(script);
   }
+  if (document.hidden) tellVisibility();
 })();
