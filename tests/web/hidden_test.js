@@ -8,6 +8,7 @@ const { playingSuite } = require('./game_look');
 const { engines, engineTest } = require('./engines');
 const { startServer } = require('./support');
 const { cannonStill } = require('./cannon_still');
+const contract = require('../../src/web/page/contract.js');
 
 const LONG = { timeout: 240000 };
 const HIDDEN_MS = 5000;
@@ -31,10 +32,11 @@ async function hide(tab) {
 
 // The game's frame count and screen, read beside it by hold_probe.js.
 async function probe(game) {
-  const before = await game.evaluate(() => window.wobbleboom.reports.length);
-  await game.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'hold_probe.js' }));
-  await game.waitUntil((n) => window.wobbleboom.reports.slice(n).some((r) => r.hold), 30, 'the probe\'s report', before);
-  return game.evaluate((n) => window.wobbleboom.reports.slice(n).find((r) => r.hold).hold, before);
+  const { globals: { page }, toGame } = contract;
+  const before = await game.evaluate((g) => window[g].reports.length, page);
+  await game.evaluate((g, type) => window[g].send({ type, url: 'hold_probe.js' }), page, toGame.import);
+  await game.waitUntil((g, n) => window[g].reports.slice(n).some((r) => r.hold), 30, 'the probe\'s report', page, before);
+  return game.evaluate((g, n) => window[g].reports.slice(n).find((r) => r.hold).hold, page, before);
 }
 
 for (const engine of engines()) describe(engine.name, () => {
