@@ -134,7 +134,7 @@
     if (GAME_KEYS.has(e.code)) e.preventDefault();
     sendKey(e.code, false, e.altKey);
   });
-  // Keys held by the keyboard and by the pads (each pad's own set, by its index).
+  // What each pad holds, by the pad's index; its keys are in `held` as well.
   const padHeld = new Map();
   function releaseAll() {
     for (const code of [...held]) sendKey(code, false, false);
