@@ -3,11 +3,22 @@
 set(WOBBLEBOOM_WEB_OUTPUT "${PROJECT_BINARY_DIR}/site" CACHE PATH "Folder of the page to host")
 set(web_page "${PROJECT_SOURCE_DIR}/src/web/page")
 set_target_properties(wobbleboom PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${WOBBLEBOOM_WEB_OUTPUT}")
+# The game's exports are the ones contract.js names; -Werror=undefined makes emcc fail on a name
+# the game lacks, also in a build without WOBBLEBOOM_WERROR.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${web_page}/contract.js")
+file(READ "${web_page}/contract.js" contract)
+string(REGEX MATCH "exports: \\[([^]]*)\\]" exports_list "${contract}")
+string(REGEX MATCHALL "'[A-Za-z0-9_]+'" exports "${CMAKE_MATCH_1}")
+if(NOT exports)
+  message(FATAL_ERROR "page.cmake: contract.js names no exports")
+endif()
+list(TRANSFORM exports REPLACE "'(.*)'" "'_\\1'")
+list(JOIN exports "," exports)
 # The loops sleep through the seam; ASYNCIFY turns each sleep into a return to the browser.
 target_link_options(wobbleboom PRIVATE
   -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web,worker
   -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=33554432
-  "-sEXPORTED_FUNCTIONS=['_main','_web_key_code','_web_push_key','_web_push_mouse_motion','_web_push_mouse_button','_web_push_quit','_web_frame_log','_web_screen_hash']"
+  "-sEXPORTED_FUNCTIONS=[${exports}]" -Werror=undefined
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','ENV','addRunDependency','removeRunDependency','HEAPU8']"
 )
 target_compile_options(wobbleboom_core PRIVATE -O2)

@@ -14,7 +14,8 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* source, int freesrc)
 SDL_Surface* IMG_Load(const char* file)
 {
     // The game gives way to the browser before each picture: starting, it then blocks the page
-    // for one picture at a time, not for all of them (where it can sleep, as in the page).
+    // for one picture at a time, not for all of them. Only where it can sleep: the node replay's
+    // build has no ASYNCIFY.
     if (emscripten_has_asyncify())
         emscripten_sleep(0);
     return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "shell/startup.h"
+
 namespace {
 
 constexpr int QUEUE_SIZE = 256;
@@ -81,8 +83,8 @@ EMSCRIPTEN_KEEPALIVE void web_push_mouse_motion(int x, int y)
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_MOUSEMOTION;
-    event.motion.x = clamp_coordinate(x, 640);
-    event.motion.y = clamp_coordinate(y, 480);
+    event.motion.x = clamp_coordinate(x, SCREEN_W);
+    event.motion.y = clamp_coordinate(y, SCREEN_H);
     push(event);
 }
 
@@ -93,16 +95,8 @@ EMSCRIPTEN_KEEPALIVE void web_push_mouse_button(int x, int y, int down)
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = clamp_coordinate(x, 640);
-    event.button.y = clamp_coordinate(y, 480);
-    push(event);
-}
-
-EMSCRIPTEN_KEEPALIVE void web_push_quit()
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_QUIT;
+    event.button.x = clamp_coordinate(x, SCREEN_W);
+    event.button.y = clamp_coordinate(y, SCREEN_H);
     push(event);
 }
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include <SDL.h>
 
-// The page's input, queued as SDL events until the running loop reads them. The page calls the
-// web_* functions (exported to JavaScript); positions are already in game pixels. A key is named
-// by the browser's KeyboardEvent.code, written into web_key_code() before web_push_key.
+// The page's input, queued as SDL events until the running loop reads them. game.js calls the
+// web_* functions (exported to JavaScript) with what the page sends; positions are already in
+// game pixels. A key is named by the browser's KeyboardEvent.code, written into web_key_code()
+// before web_push_key.
 bool web_input_pop(SDL_Event* event);
 
 extern "C" {
@@ -11,5 +12,4 @@ char* web_key_code();
 void web_push_key(int down, int alt);
 void web_push_mouse_motion(int x, int y);
 void web_push_mouse_button(int x, int y, int down);
-void web_push_quit();
 }

@@ -1,16 +1,17 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "screen/dirty_rects.h"
 #include "shell/platform.h"
 #include "shell/startup.h"
+#include "web/web_frame_log.h"
 #include "web/web_input.h"
+#include "web/web_warm_up.h"
 
 namespace {
 
-// Shows the rectangles of the picture, RGBA bytes, in the page's canvas (page.js owns it).
+// Shows the rectangles of the picture, RGBA bytes, in the canvas (game.js draws them).
 EM_JS(void, present_rects, (const void* picture, const SDL_Rect* rects, int count), {
     Module.presentRects(picture, rects, count);
 });
@@ -36,41 +37,14 @@ void present(SDL_Surface* surface, const SDL_Rect* rects, int count)
     present_rects(picture, rects, count);
 }
 
+// Whether the page is out of sight, and a wait until it is shown again: the promise resolves on
+// the page's message, so the wait costs no timer (game.js).
+EM_JS(int, page_hidden, (), { return Module.pageHidden() ? 1 : 0; });
+EM_ASYNC_JS(void, until_page_shown, (), { await Module.untilPageShown(); });
+
 // The browser paints and delivers input only while the game sleeps; a frame that overruns its
 // 16 ms never sleeps, so after this long without a sleep the game gives way anyway.
 constexpr double LONGEST_WITHOUT_SLEEP_MS = 100.0;
-
-// The work of the last frames, from a sleep's return to the next sleep, when each went to sleep
-// (its picture shown) and what it showed; the page benchmark and tests read it (web_frame_log).
-struct FrameLog {
-    static constexpr int SIZE = 256;
-    Uint32 count = 0;
-    struct Frame {
-        double work_ms;
-        double end_ms;
-        Sint32 flips;
-        Sint32 updates;
-    } frames[SIZE] = {};
-};
-FrameLog frame_log;
-
-// The burst's first stretch makes a screen-sized surface with alpha, fills it and blends it onto
-// the screen: code that runs nowhere before it. A browser runs such code first in its baseline
-// compiler, several times slower, and only later calls get the optimized code; done once at
-// start-up on surfaces of the same formats, the burst's first frame no longer pays for that.
-void warm_up_screen_sized_blits()
-{
-    SDL_Surface* shown = SDL_CreateRGBSurface(0, SCREEN_W, SCREEN_H, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
-    SDL_Surface* blended = SDL_CreateRGBSurface(0, SCREEN_W, SCREEN_H, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu,
-                                                0xFF000000u);
-    if (shown && blended) {
-        SDL_FillRect(blended, nullptr, 0);
-        SDL_BlitSurface(shown, nullptr, blended, nullptr);
-        SDL_BlitSurface(blended, nullptr, shown, nullptr);
-    }
-    SDL_FreeSurface(blended);
-    SDL_FreeSurface(shown);
-}
 
 class WebPlatform final : public Platform {
 public:
@@ -78,9 +52,8 @@ public:
     Uint32 ticks() override { return static_cast<Uint32>(emscripten_get_now() - start_); }
     void delay(Uint32 ms) override
     {
-        FrameLog::Frame& frame = frame_log.frames[frame_log.count++ % FrameLog::SIZE];
         double now = emscripten_get_now();
-        frame = {now - last_sleep_, now, flips_, updates_};
+        frame_log_add({now - last_sleep_, now, flips_, updates_});
         flips_ = updates_ = 0;
         // The browser's timer fires late when its thread is busy (painting, other tasks, a slow
         // phone): this sleep is that much shorter, and the whole milliseconds the timer takes
@@ -91,6 +64,12 @@ public:
         emscripten_sleep(static_cast<Uint32>(wanted + 0.5));
         last_sleep_ = emscripten_get_now();
         late_ms_ = last_sleep_ - due;
+        if (page_hidden()) {
+            until_page_shown();
+            // The time out of sight is no lateness to make up.
+            last_sleep_ = emscripten_get_now();
+            late_ms_ = 0.0;
+        }
     }
     int poll_event(SDL_Event* event) override
     {
@@ -127,29 +106,6 @@ private:
 };
 
 }  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE const FrameLog* web_frame_log() { return &frame_log; }
-
-// The screen as the game drew it, for the browser tests to compare with the canvas: FNV-1a over
-// each pixel's red, green and blue bytes, row by row.
-extern "C" EMSCRIPTEN_KEEPALIVE Uint32 web_screen_hash()
-{
-    Uint32 hash = 2166136261u;
-    if (!screen)
-        return hash;
-    for (int y = 0; y < screen->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
-        for (int x = 0; x < screen->w; ++x) {
-            Uint32 pixel = 0;
-            std::memcpy(&pixel, row + x * screen->format->BytesPerPixel, screen->format->BytesPerPixel);
-            Uint8 rgb[3];
-            SDL_GetRGB(pixel, screen->format, &rgb[0], &rgb[1], &rgb[2]);
-            for (Uint8 byte : rgb)
-                hash = (hash ^ byte) * 16777619u;
-        }
-    }
-    return hash;
-}
 
 Platform& system_platform()
 {

@@ -5,8 +5,8 @@
 // both with the frame's kind. Play frames update rectangles; frames that flip the whole screen
 // after play began are the burst's (and the field laid back).
 (function () {
-  const { Module, context, afterPresent, report } = self.wobbleboomGame;
-  const FRAME_BYTES = 24;
+  const { Module, context, afterPresent, report, frameLog } = self.wobbleboomGame;
+  const log = frameLog();
   const seen = { play: 0, flips: 0, longestFlipRun: 0, mismatches: [] };
   let flipRun = 0;
   let pending = false;
@@ -25,9 +25,8 @@
     return { hash: hash >>> 0, opaque };
   }
   function lastFrame() {
-    const log = Module._web_frame_log();
-    const count = new Uint32Array(Module.HEAPU8.buffer, log, 1)[0];
-    const [flips, updates] = new Int32Array(Module.HEAPU8.buffer, log + 8 + FRAME_BYTES * ((count - 1) % 256) + 16, 2);
+    const count = log.count();
+    const { flips, updates } = log.frame(count - 1);
     return { count, flips, updates };
   }
   function check() {

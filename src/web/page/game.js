@@ -2,13 +2,12 @@
 // Where the game runs: wobbleboom.js and .wasm with the canvas they draw into. In a worker, with
 // the page's canvas handed over as an OffscreenCanvas, the page's own work (painting, layout,
 // its scripts) never delays a frame; where the browser cannot draw from a worker, page.js calls
-// wobbleboomHost itself. Either way the page and the game speak only in messages:
-//   to the game:   start {canvas} (a worker's first), key {code, down, alt}, motion {x, y},
-//                  button {x, y, down}, import {url}
-//   to the page:   print {text}, printErr {text}, shown (the first frame), ended, abort {what},
-//                  missing (wobbleboom.js did not load), report {...} (from an imported script)
+// the host itself. Either way the page and the game speak only in the messages of contract.js.
 (function (scope) {
-  const WIDTH = 640, HEIGHT = 480;
+  if (typeof scope.wobbleboomContract === 'undefined') scope.importScripts('contract.js');
+  const contract = scope.wobbleboomContract;
+  const { toGame, toPage } = contract;
+  const { width: WIDTH, height: HEIGHT } = contract.screen;
 
   // The sprites download beside the game's code; a missing one is left out, and the game says
   // which it could not load.
@@ -26,23 +25,27 @@
     const context = canvas.getContext('2d');
     const sprites = fetchSprites();
     let frame = null;
-    let framesShown = 0;
-    let running = false;
+    let presents = 0;
+    let mainRunning = false;
     // Run after each present, for scripts brought in by an import message (tests, benchmarks).
     const afterPresent = [];
+    // While the page is out of sight the game waits at its next sleep (web_platform.cpp) for
+    // the page to be shown again: no frame and no timer of its own.
+    let pageHidden = false;
+    const whenShown = [];
 
     // Straight calls into the game: ccall would take a call made while the game sleeps for an
     // asynchronous one and steal the promise of main.
-    function call(name, ...args) {
-      if (running) Module['_' + name](...args);
+    function callExport(name, ...args) {
+      if (mainRunning) Module['_' + name](...args);
     }
-    function key(code, down, alt) {
-      if (!running) return;
+    function pushKey(code, down, alt) {
+      if (!mainRunning) return;
       const buffer = Module._web_key_code();
       const length = Math.min(code.length, 31);
       for (let i = 0; i < length; ++i) Module.HEAPU8[buffer + i] = code.charCodeAt(i) & 0x7f;
       Module.HEAPU8[buffer + length] = 0;
-      call('web_push_key', down ? 1 : 0, alt ? 1 : 0);
+      callExport('web_push_key', down ? 1 : 0, alt ? 1 : 0);
     }
 
     function installSprites() {
@@ -61,18 +64,20 @@
       // way to the browser, and only an async call hears of it.
       noInitialRun: true,
       onRuntimeInitialized: () => {
-        running = true;
+        mainRunning = true;
         Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(() => {
-          running = false;
-          post({ type: 'ended' });
+          mainRunning = false;
+          post({ type: toPage.ended });
         });
       },
       preRun: [() => {
         Module.ENV.SDL_VIDEODRIVER = 'dummy';
         installSprites();
       }],
-      print: (text) => post({ type: 'print', text }),
-      printErr: (text) => post({ type: 'printErr', text }),
+      pageHidden: () => pageHidden,
+      untilPageShown: () => new Promise((resolve) => whenShown.push(resolve)),
+      print: (text) => post({ type: toPage.print, text }),
+      printErr: (text) => post({ type: toPage.printErr, text }),
       // Rectangles of the game's picture (RGBA, converted by the game) into the canvas.
       presentRects: (picture, rects, count) => {
         const heap = Module.HEAPU8.buffer;
@@ -84,23 +89,32 @@
           const w = halves[4 * i + 2], h = halves[4 * i + 3];
           if (w > 0 && h > 0) context.putImageData(frame, 0, 0, x, y, w, h);
         }
-        if (++framesShown === 1) post({ type: 'shown' });
+        if (++presents === 1) post({ type: toPage.shown });
         for (const hook of afterPresent) hook();
       },
       onAbort: (what) => {
-        running = false;
-        post({ type: 'abort', what: String(what || '') });
+        mainRunning = false;
+        post({ type: toPage.abort, what: String(what || '') });
       },
     };
-    scope.wobbleboomGame = { Module, context, afterPresent, report: (data) => post({ type: 'report', data }) };
-    load('wobbleboom.js', () => post({ type: 'missing' }));
+    scope[contract.globals.game] = {
+      Module, context, afterPresent,
+      report: (data) => post({ type: toPage.report, data }),
+      frameLog: () => contract.frameLog(Module),
+    };
+    load('wobbleboom.js', () => post({ type: toPage.missing }));
 
     return (message) => {
       switch (message.type) {
-        case 'key': key(message.code, message.down, message.alt); break;
-        case 'motion': call('web_push_mouse_motion', message.x, message.y); break;
-        case 'button': call('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
-        case 'import': load(message.url, () => post({ type: 'report', data: { failed: message.url } })); break;
+        case toGame.key: pushKey(message.code, message.down, message.alt); break;
+        case toGame.motion: callExport('web_push_mouse_motion', message.x, message.y); break;
+        case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
+        case toGame.import: load(message.url, () => post({ type: toPage.report, data: { failed: message.url } })); break;
+        case toGame.hidden: pageHidden = true; break;
+        case toGame.visible:
+          pageHidden = false;
+          for (const resolve of whenShown.splice(0)) resolve();
+          break;
       }
     };
   }
@@ -115,11 +129,11 @@
     };
     let receive = null;
     scope.onmessage = (event) => {
-      if (event.data.type === 'start') receive = host(event.data.canvas, (m) => scope.postMessage(m), load);
+      if (event.data.type === toGame.start) receive = host(event.data.canvas, (m) => scope.postMessage(m), load);
       else if (receive) receive(event.data);
     };
   } else {
-    scope.wobbleboomHost = (canvas, post) => host(canvas, post, (url, failed) => {
+    scope[contract.globals.host] = (canvas, post) => host(canvas, post, (url, failed) => {
       const script = document.createElement('script');
       script.src = url;
       script.onerror = failed;

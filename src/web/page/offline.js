@@ -20,14 +20,15 @@
     setTimeout(() => navigator.serviceWorker.register('sw.js')
       .catch((error) => console.warn('No play offline:', error.message)), 5000);
   }
-  if (document.body.dataset.firstFrame) {
+  const { firstFrameKey, firstFrameAttribute } = window.wobbleboomContract;
+  if (document.body.dataset[firstFrameKey]) {
     register();
     return;
   }
   const watch = new MutationObserver(() => {
-    if (!document.body.dataset.firstFrame) return;
+    if (!document.body.dataset[firstFrameKey]) return;
     watch.disconnect();
     register();
   });
-  watch.observe(document.body, { attributes: true, attributeFilter: ['data-first-frame'] });
+  watch.observe(document.body, { attributes: true, attributeFilter: [firstFrameAttribute] });
 })();

@@ -1,13 +1,16 @@
 'use strict';
 // The page around the game: scaling, input, the game's output and what happens when it quits.
 // The game itself runs in game.js (wobbleboom.js and wobbleboom.wasm beside it), in a worker
-// where the browser allows; the two speak in messages.
+// where the browser allows; the two speak in the messages of contract.js.
 (function () {
-  const WIDTH = 640, HEIGHT = 480;
+  const contract = window.wobbleboomContract;
+  const { toGame, toPage } = contract;
+  const { width: WIDTH, height: HEIGHT } = contract.screen;
   const canvas = document.getElementById('screen');
   const errorLines = [];
-  let framesShown = 0;
-  let running = false;
+  let firstFrameShown = false;
+  // The game takes messages until it ends, stops or fails to load.
+  let gameLive = false;
 
   function showMessage(title, text, offerRestart) {
     document.getElementById('message-title').textContent = title;
@@ -51,11 +54,13 @@
   });
 
   // The game runs in a worker drawing into this canvas where the browser can draw from one
-  // (OffscreenCanvas with a 2D context); elsewhere in this page (game.js says how). Not in WebKit:
-  // there its web process crashed again and again with the game drawing from a worker while the
-  // mouse moved over it, and never with the game in the page.
-  const webKit = /AppleWebKit\//.test(navigator.userAgent) && !/(Chrome|Chromium)\//.test(navigator.userAgent);
-  function canDrawInWorker() {
+  // (OffscreenCanvas with a 2D context); elsewhere in this page (game.js says how). Every WebKit
+  // browser (Safari, WebKitGTK; not Chromium, whose user agent names AppleWebKit too) plays in
+  // the page even where it could draw from a worker: WebKitGTK's web process crashed again and
+  // again with the game drawing from a worker while the mouse moved over it, and never with the
+  // game in the page.
+  function gameGoesInWorker() {
+    const webKit = /AppleWebKit\//.test(navigator.userAgent) && !/(Chrome|Chromium)\//.test(navigator.userAgent);
     try {
       return !webKit && typeof Worker === 'function' && typeof canvas.transferControlToOffscreen === 'function' &&
              typeof OffscreenCanvas === 'function' && Boolean(new OffscreenCanvas(1, 1).getContext('2d'));
@@ -67,37 +72,37 @@
   let send = () => {};
   // What scripts imported into the game (tests, benchmarks) report, for the page's own scripts.
   const reports = [];
-  window.wobbleboom = { send: (message) => send(message), reports, worker: false };
+  const pageGlobal = window[contract.globals.page] = { send: (message) => send(message), reports, worker: false };
 
   function heard(message) {
     switch (message.type) {
-      case 'print': console.log(message.text); break;
-      case 'printErr': errorLines.push(message.text); console.log(message.text); break;
-      case 'shown':
-        framesShown = 1;
-        document.body.dataset.firstFrame = String(performance.now());
+      case toPage.print: console.log(message.text); break;
+      case toPage.printErr: errorLines.push(message.text); console.log(message.text); break;
+      case toPage.shown:
+        firstFrameShown = true;
+        document.body.dataset[contract.firstFrameKey] = String(performance.now());
         canvas.focus();
         break;
-      case 'ended': gameEnded(); break;
-      case 'abort':
-        running = false;
+      case toPage.ended: gameEnded(); break;
+      case toPage.abort:
+        gameLive = false;
         showMessage('Wobbleboom stopped', message.what, true);
         break;
-      case 'missing': couldNotLoad('wobbleboom.js'); break;
-      case 'report': reports.push(message.data); break;
+      case toPage.missing: couldNotLoad('wobbleboom.js'); break;
+      case toPage.report: reports.push(message.data); break;
     }
   }
 
   function couldNotLoad(file) {
-    running = false;
+    gameLive = false;
     showMessage('Wobbleboom could not be loaded', `${file} is missing from the site.`, true);
   }
 
   function gameEnded() {
-    running = false;
+    gameLive = false;
     // The game's error message, without the warnings it printed on its way there.
     const error = errorLines.findIndex((line) => line.startsWith('Error:'));
-    if (framesShown === 0 && errorLines.length)
+    if (!firstFrameShown && errorLines.length)
       showMessage('Wobbleboom could not start', errorLines.slice(Math.max(error, 0)).join('\n'), true);
     else
       showMessage('Wobbleboom has quit', '', true);
@@ -108,8 +113,8 @@
     return [Math.floor((clientX - box.left) * WIDTH / box.width),
             Math.floor((clientY - box.top) * HEIGHT / box.height)];
   }
-  function call(message) {
-    if (running) send(message);
+  function sendWhileLive(message) {
+    if (gameLive) send(message);
   }
 
   // Keys the game reads; the browser's own use of them (scrolling, buttons) stops while the
@@ -117,23 +122,55 @@
   const GAME_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space', 'Enter',
                              'NumpadEnter', 'Escape']);
   const held = new Set();
-  function key(code, down, alt) {
+  function sendKey(code, down, alt) {
     if (down) held.add(code); else held.delete(code);
-    call({ type: 'key', code, down, alt });
+    sendWhileLive({ type: toGame.key, code, down, alt });
   }
   canvas.addEventListener('keydown', (e) => {
     if (GAME_KEYS.has(e.code)) e.preventDefault();
-    if (!e.repeat) key(e.code, true, e.altKey);
+    if (!e.repeat) sendKey(e.code, true, e.altKey);
   });
   canvas.addEventListener('keyup', (e) => {
     if (GAME_KEYS.has(e.code)) e.preventDefault();
-    key(e.code, false, e.altKey);
+    sendKey(e.code, false, e.altKey);
   });
+  // What each pad holds, by the pad's index; its keys are in `held` as well.
+  const padHeld = new Map();
+  function releaseAll() {
+    for (const code of [...held]) sendKey(code, false, false);
+    padHeld.clear();
+  }
   // A key let go while the game had no focus would otherwise stay held.
-  canvas.addEventListener('blur', () => { for (const code of [...held]) key(code, false, false); });
+  canvas.addEventListener('blur', releaseAll);
 
-  const motion = (x, y) => call({ type: 'motion', x, y });
-  const button = (x, y, down) => call({ type: 'button', x, y, down });
+  // Game controllers: only the page has the Gamepad API (a worker has none), so the page reads
+  // the pads every animation frame while one is connected and sends what they press as keys.
+  const { padKeys } = window[contract.globals.gamepad];
+  let padsPolled = false;
+  function pollPads() {
+    const pads = [...navigator.getGamepads()].filter(Boolean);
+    for (const index of new Set([...padHeld.keys(), ...pads.map((pad) => pad.index)])) {
+      const { press, release, held: nowHeld } =
+        padKeys(pads.find((pad) => pad.index === index) || null, padHeld.get(index) || new Set());
+      for (const code of release) sendKey(code, false, false);
+      for (const code of press) sendKey(code, true, false);
+      if (nowHeld.size) padHeld.set(index, nowHeld); else padHeld.delete(index);
+    }
+    padsPolled = pads.length > 0 || padHeld.size > 0;
+    if (padsPolled) requestAnimationFrame(pollPads);
+  }
+  function pollPadsFromNow() {
+    if (padsPolled) return;
+    padsPolled = true;
+    requestAnimationFrame(pollPads);
+  }
+  if (typeof navigator.getGamepads === 'function') {
+    window.addEventListener('gamepadconnected', pollPadsFromNow);
+    if ([...navigator.getGamepads()].some(Boolean)) pollPadsFromNow();
+  }
+
+  const motion = (x, y) => sendWhileLive({ type: toGame.motion, x, y });
+  const button = (x, y, down) => sendWhileLive({ type: toGame.button, x, y, down });
   canvas.addEventListener('mousemove', (e) => motion(...gamePoint(e.clientX, e.clientY)));
   canvas.addEventListener('mousedown', (e) => {
     canvas.focus();
@@ -157,14 +194,22 @@
 
   for (const touchKey of document.querySelectorAll('#touch-keys button')) {
     touchKey.addEventListener('click', () => {
-      key(touchKey.dataset.key, true, false);
-      key(touchKey.dataset.key, false, false);
+      sendKey(touchKey.dataset.key, true, false);
+      sendKey(touchKey.dataset.key, false, false);
       canvas.focus();
     });
   }
 
-  running = true;
-  if (canDrawInWorker()) {
+  // Out of sight the game holds until shown again (game.js); what the player held is let go,
+  // for they may let go of it unseen.
+  function tellVisibility() {
+    if (document.hidden) releaseAll();
+    sendWhileLive({ type: document.hidden ? toGame.hidden : toGame.visible });
+  }
+  document.addEventListener('visibilitychange', tellVisibility);
+
+  gameLive = true;
+  if (gameGoesInWorker()) {
     const worker = new Worker('game.js');
     const offscreen = canvas.transferControlToOffscreen();
     let heardAny = false;
@@ -176,13 +221,13 @@
     // said so already.
     worker.onerror = (event) => {
       event.preventDefault();
-      if (!running) return;
+      if (!gameLive) return;
       if (!heardAny) couldNotLoad('game.js');
-      else heard({ type: 'abort', what: event.message || '' });
+      else heard({ type: toPage.abort, what: event.message || '' });
     };
-    worker.postMessage({ type: 'start', canvas: offscreen }, [offscreen]);
+    worker.postMessage({ type: toGame.start, canvas: offscreen }, [offscreen]);
     send = (message) => worker.postMessage(message);
-    window.wobbleboom.worker = true;
+    pageGlobal.worker = true;
   } else {
     // Messages sent before game.js has loaded go to the game once it has.
     const early = [];
@@ -191,9 +236,10 @@
     script.src = 'game.js';
     script.onerror = () => couldNotLoad('game.js');
     script.onload = () => {
-      send = window.wobbleboomHost(canvas, heard);
+      send = window[contract.globals.host](canvas, heard);
       for (const message of early) send(message);
     };
     document.body.appendChild(script);
   }
+  if (document.hidden) tellVisibility();
 })();

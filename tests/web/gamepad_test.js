@@ -1,0 +1,89 @@
+'use strict';
+// A game controller in each engine: a stand-in for navigator.getGamepads, put first in the page
+// by the test server, starts a game from the title screens, steers the cannon and fires, with the
+// game in its worker or in the page as the engine has it.
+const { describe, before } = require('node:test');
+const assert = require('node:assert');
+const { playingSuite } = require('./game_look');
+const { engines, engineTest } = require('./engines');
+const { startServer } = require('./support');
+const { cannonStill } = require('./cannon_still');
+
+const LONG = { timeout: 240000 };
+const CANNON_REST_X = 308;
+const LEFT_LIMIT_BODY_X = 16;
+const [START, FIRE, LEFT, RIGHT] = [9, 0, 14, 15];
+
+// One pad in the first slot, plugged and moved by the test (window.testPad).
+const STAND_IN_PAD = `<script>(() => {
+  const pad = { index: 0, id: 'stand-in pad', mapping: 'standard', connected: true, timestamp: 0,
+                axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  let plugged = false;
+  Object.defineProperty(Navigator.prototype, 'getGamepads',
+    { configurable: true, value: () => [plugged ? pad : null, null, null, null] });
+  window.testPad = {
+    plug: () => { plugged = true; dispatchEvent(new Event('gamepadconnected')); },
+    unplug: () => { plugged = false; },
+    button: (index, pressed) => { pad.buttons[index] = { pressed, value: pressed ? 1 : 0 }; },
+    axis: (index, value) => { pad.axes[index] = value; },
+  };
+})();</script>`;
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+for (const engine of engines()) describe(engine.name, () => {
+  const test = engineTest(engine);
+  const the = playingSuite(engine);
+  before(async () => {
+    await the.server.close();
+    the.server = await startServer(process.env.WOBBLEBOOM_SITE, { top: STAND_IN_PAD + (engine.keepOutput || '') });
+  });
+
+  // Taps the d-pad toward body x until the cannon's body stands within `slack` of it; the game
+  // sees a press only as long as a frame or more.
+  async function padSteer(game, x, slack) {
+    const end = Date.now() + 30000;
+    for (;;) {
+      const seen = await the.eyes.look(game);
+      if (seen.cannon && Math.abs(seen.cannon.x - x) <= slack) return seen;
+      if (Date.now() > end) throw new Error(`the cannon not steered to ${x}; last seen ${JSON.stringify(seen.cannon)}`);
+      if (!seen.cannon) continue;
+      const button = seen.cannon.x > x ? LEFT : RIGHT;
+      await game.evaluate((b) => window.testPad.button(b, true), button);
+      await pause(Math.min(300, Math.max(40, 3 * Math.abs(seen.cannon.x - x))));
+      await game.evaluate((b) => window.testPad.button(b, false), button);
+    }
+  }
+
+  test('a pad starts a game, its stick steers, unplugged it lets go, its d-pad aims and a button fires', LONG, async () => {
+    const game = await the.openToCredits();
+    await game.evaluate(() => window.testPad.plug());
+    await game.evaluate((b) => window.testPad.button(b, true), START);
+    await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after the start button');
+    await game.evaluate((b) => window.testPad.button(b, false), START);
+
+    // The stick pushed left for a few animation frames drives the cannon; unplugged, the pad lets
+    // go, and the cannon stops short of the end of the plank that a key left held takes it to.
+    await game.evaluate(() => window.testPad.axis(0, -1));
+    await game.evaluate(() => new Promise((resolve) => {
+      let frames = 10;
+      const next = () => (--frames > 0 ? requestAnimationFrame(next) : resolve());
+      requestAnimationFrame(next);
+    }));
+    await game.evaluate(() => window.testPad.unplug());
+    const stopped = await cannonStill(the.eyes, game, 15);
+    assert.ok(stopped.cannon.x < CANNON_REST_X && stopped.cannon.x > LEFT_LIMIT_BODY_X,
+              `the cannon stopped at ${stopped.cannon.x}, left of ${CANNON_REST_X} and short of the end`);
+    await game.evaluate(() => { window.testPad.axis(0, 0); window.testPad.plug(); });
+
+    const shot = await the.shootAWeight(game, { point: (x) => padSteer(game, x - 12, 3), approach: false, slack: 3 },
+                                        async () => {
+                                          await game.evaluate((b) => window.testPad.button(b, true), FIRE);
+                                          await pause(100);
+                                          await game.evaluate((b) => window.testPad.button(b, false), FIRE);
+                                        });
+    assert.ok(shot.hook >= 0, 'no weight was shot');
+    assert.match(shot.scored.status, /^SCORE 0000[1-9]/);
+    await the.closeClean(game, []);
+  });
+});

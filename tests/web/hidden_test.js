@@ -1,0 +1,76 @@
+'use strict';
+// A page out of sight in each engine, hidden as the engine really hides one: the game holds (no
+// frame, the same picture), what was held is let go, and once shown the game goes on.
+const { describe, before } = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const { playingSuite } = require('./game_look');
+const { engines, engineTest } = require('./engines');
+const { startServer } = require('./support');
+const { cannonStill } = require('./cannon_still');
+const contract = require('../../src/web/page/contract.js');
+
+const LONG = { timeout: 240000 };
+const HIDDEN_MS = 5000;
+const RIGHT_LIMIT_BODY_X = 600;
+
+// Hides the tab's page and returns what shows it again. Chromium and Firefox (puppeteer): another
+// tab brought to the front. WebKit (WebDriver): the window minimised, then given its size back.
+async function hide(tab) {
+  if (tab.page) {
+    const other = await tab.page.browser().newPage();
+    await other.bringToFront();
+    return async () => {
+      await tab.page.bringToFront();
+      await other.close();
+    };
+  }
+  const { width, height } = await tab.session.send('GET', '/window/rect');
+  await tab.session.send('POST', '/window/minimize', {});
+  return () => tab.session.send('POST', '/window/rect', { width, height });
+}
+
+// The game's frame count and screen, read beside it by hold_probe.js.
+async function probe(game) {
+  const { globals: { page }, toGame } = contract;
+  const before = await game.evaluate((g) => window[g].reports.length, page);
+  await game.evaluate((g, type) => window[g].send({ type, url: 'hold_probe.js' }), page, toGame.import);
+  await game.waitUntil((g, n) => window[g].reports.slice(n).some((r) => r.hold), 30, 'the probe\'s report', page, before);
+  return game.evaluate((g, n) => window[g].reports.slice(n).find((r) => r.hold).hold, page, before);
+}
+
+for (const engine of engines()) describe(engine.name, () => {
+  const test = engineTest(engine);
+  const the = playingSuite(engine);
+  before(async () => {
+    await the.server.close();
+    the.server = await startServer(process.env.WOBBLEBOOM_SITE, {
+      top: engine.keepOutput, extra: { 'hold_probe.js': path.join(__dirname, 'hold_probe.js') } });
+  });
+
+  test('out of sight a game holds with the same picture and lets go of its keys; shown, it goes on', LONG, async () => {
+    const game = await the.openToCredits();
+    await the.startPlaying(game);
+    await game.keyDown('ArrowRight');
+    const show = await hide(game);
+    await game.waitUntil(() => document.visibilityState === 'hidden', 30, 'the page hidden');
+    const held = await probe(game);
+    // A fixed time out of sight: nothing may happen in it.
+    await new Promise((resolve) => setTimeout(resolve, HIDDEN_MS));
+    assert.deepStrictEqual(await probe(game), held, `no frame and the same screen over ${HIDDEN_MS} ms hidden`);
+
+    await show();
+    await game.waitUntil(() => document.visibilityState === 'visible', 30, 'the page shown again');
+    const end = Date.now() + 30000;
+    let goneOn;
+    do goneOn = await probe(game);
+    while (goneOn.frames < held.frames + 30 && Date.now() < end);
+    assert.ok(goneOn.frames >= held.frames + 30, `frames again once shown: ${held.frames}, then ${goneOn.frames}`);
+
+    // The key held when the page went out of sight was let go: the cannon stands short of the end.
+    const stopped = await cannonStill(the.eyes, game, 15);
+    assert.ok(stopped.cannon.x < RIGHT_LIMIT_BODY_X, `the cannon stopped at ${stopped.cannon.x}, not at the end`);
+    await game.keyUp('ArrowRight');
+    await the.closeClean(game, []);
+  });
+});
