@@ -122,7 +122,7 @@ for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const pla
 
   for (const broken of BREAKS.filter((b) => !b.places || b.places.includes(place))) {
     test(`the screenshot check sees it when ${broken.name}`, { timeout: 120000 }, async () => {
-      const brokenServer = await serve(engine, { ...place, top: broken.top + place.top }, { extra: SCRIPTS });
+      const brokenServer = await serve(engine, place, { top: broken.top, extra: SCRIPTS });
       try {
         const tab = await open(brokenServer);
         await assert.rejects(pageShowsScreen(tab, eyes, 5), NotSeen);
