@@ -11,6 +11,7 @@ const assert = require('node:assert');
 const { test } = require('node:test');
 const { startServer, launchBrowser, NO_OFFSCREEN, NotSeen } = require('./support');
 const { startDisplay, openWindow, WindowGone, windowsOpened, openedSince } = require('./webdriver');
+const { FIRST_FRAME, firstFrameIn, gameInWorker } = require('./page_calls');
 
 const CANVAS = '#screen';
 
@@ -349,8 +350,8 @@ function serve(engine, place, { top = '', ...options } = {}) {
 
 // Waits for the game's first frame, and checks that the game runs in `place`.
 async function gameShown(tab, place) {
-  await tab.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
-  assert.strictEqual(await tab.evaluate(() => window.wobbleboom.worker), place.worker, `the game runs ${place.name}`);
+  await tab.waitUntil(firstFrameIn, 60, 'the first frame', FIRST_FRAME);
+  assert.strictEqual(await gameInWorker(tab), place.worker, `the game runs ${place.name}`);
 }
 
 // The retries of this run, counted in the file WOBBLEBOOM_RETRY_LOG names (scripts/test-web's,

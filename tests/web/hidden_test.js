@@ -8,20 +8,14 @@ const path = require('path');
 const { playingSuite } = require('./game_look');
 const { engines, engineTest } = require('./engines');
 const { cannonStill } = require('./cannon_still');
-const contract = require('../../src/web/page/contract.js');
+const { reportFrom } = require('./page_calls');
 
 const LONG = { timeout: 240000 };
 const HIDDEN_MS = 5000;
 const RIGHT_LIMIT_BODY_X = 600;
 
 // The game's frame count and screen, read beside it by hold_probe.js.
-async function probe(game) {
-  const { globals: { page }, toGame } = contract;
-  const before = await game.evaluate((g) => window[g].reports.length, page);
-  await game.evaluate((g, type) => window[g].send({ type, url: 'hold_probe.js' }), page, toGame.import);
-  await game.waitUntil((g, n) => window[g].reports.slice(n).some((r) => r.hold), 30, 'the probe\'s report', page, before);
-  return game.evaluate((g, n) => window[g].reports.slice(n).find((r) => r.hold).hold, page, before);
-}
+const probe = (game) => reportFrom(game, 'hold_probe.js', 'hold', 30);
 
 for (const engine of engines()) describe(engine.name, () => {
   const test = engineTest(engine);
