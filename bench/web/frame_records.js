@@ -4,7 +4,7 @@
 // log.size frames. An entry is the work from a sleep's return to the next sleep, when that sleep
 // began (the frame shown) and what the frame showed.
 (function () {
-  const { report, frameLog } = self.wobbleboomGame;
+  const { report, frameLog } = self[self.wobbleboomContract.globals.game];
   const log = frameLog();
   let seen = log.count();
   setInterval(() => {

@@ -14,6 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const { median } = require('./median');
 const { startServer, launchBrowser, NO_OFFSCREEN } = require(path.join(__dirname, '../../tests/web/support.js'));
+const { PAGE, FIRST_FRAME, firstFrameIn, importBeside } = require(path.join(__dirname, '../../tests/web/page_calls.js'));
 
 const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 const CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'v8',
@@ -22,8 +23,8 @@ const CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline'
 
 // The frame log's entries so far, with their index, as bench/web/frame_records.js (imported
 // into the game) reported them.
-function readLog() {
-  return window.wobbleboom.reports.flatMap((r) => r.frames || []).map((f, index) => ({ index, ...f }));
+function readLog(page) {
+  return window[page].reports.flatMap((r) => r.frames || []).map((f, index) => ({ index, ...f }));
 }
 
 // The thread that ran the game's timers (the page's main thread, or the game's worker), and the
@@ -123,18 +124,18 @@ async function main() {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600 });
     await page.goto(server.url, { waitUntil: 'load' });
-    await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
-    await page.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'frame_records.js' }));
+    await page.waitForFunction(firstFrameIn, { timeout: 60000 }, FIRST_FRAME);
+    await importBeside(page, 'frame_records.js');
     await page.focus('#screen');
     await page.keyboard.press('Space');
-    await page.waitForFunction(`(${readLog})().length > 60`, { timeout: 30000 });
+    await page.waitForFunction(`(${readLog})(${JSON.stringify(PAGE)}).length > 60`, { timeout: 30000 });
     await page.keyboard.down('ArrowRight');
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await page.tracing.start({ path: out, categories: CATEGORIES });
-    const before = await page.evaluate(readLog);
+    const before = await page.evaluate(readLog, PAGE);
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const after = await page.evaluate(readLog);
+    const after = await page.evaluate(readLog, PAGE);
     await page.tracing.stop();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await page.keyboard.up('ArrowRight');

@@ -8,6 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const { startServer, launchBrowser, NO_OFFSCREEN } = require(path.join(__dirname, '../../tests/web/support.js'));
+const { FIRST_FRAME, firstFrameIn, gameInWorker } = require(path.join(__dirname, '../../tests/web/page_calls.js'));
 
 const TICKS_PER_SECOND = 100;
 // The hidden page's last frames and Chromium's own settling after a tab switch.
@@ -70,8 +71,8 @@ async function main() {
     const page = await browser.newPage();
     await page.goto(server.url, { waitUntil: 'load' });
     await page.bringToFront();
-    await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
-    if ((await page.evaluate(() => window.wobbleboom.worker)) !== (where === 'worker'))
+    await page.waitForFunction(firstFrameIn, { timeout: 60000 }, FIRST_FRAME);
+    if ((await gameInWorker(page)) !== (where === 'worker'))
       throw new Error(`the game did not run in the ${where}`);
     const visibleMs = await cpuPerSecond(browser, seconds);
     await cover.bringToFront();

@@ -11,6 +11,7 @@
 //   node bench/web/page_bench.js SITE [loads] [slowdowns] [worker|page]   (prints JSON)
 const path = require('path');
 const { startServer, launchBrowser, NO_OFFSCREEN, driveRightUntil } = require(path.join(__dirname, '../../tests/web/support.js'));
+const { PAGE, FIRST_FRAME, firstFrameIn, firstFrame, gameInWorker, importBeside } = require(path.join(__dirname, '../../tests/web/page_calls.js'));
 const { cpuShare } = require('./cpu_share');
 const { median } = require('./median');
 
@@ -23,7 +24,7 @@ const SLOW_FRAME_MS = 17.5;
 const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 
 // The frame log's entries so far, as bench/web/frame_records.js (imported into the game) reported them.
-const frameRecords = () => window.wobbleboom.reports.flatMap((r) => r.frames || []);
+const frameRecords = (page) => window[page].reports.flatMap((r) => r.frames || []);
 
 // The burst: BURST_FRAMES frames that flip and update nothing (the first of them also shows the
 // frame before it), in sleeps in a row; a frame so late that the game skipped its sleep shares
@@ -63,25 +64,25 @@ async function oneLoad(browser, server, slowdown, where, share) {
   await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(server.url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 30000 });
-  const firstFrameMs = Number(await page.evaluate(() => document.body.dataset.firstFrame));
+  await page.waitForFunction(firstFrameIn, { timeout: 30000 }, FIRST_FRAME);
+  const firstFrameMs = Number(await firstFrame(page));
   if (!(await page.evaluate(() => crossOriginIsolated))) throw new Error('the page is not isolated: a coarse clock');
-  if ((await page.evaluate(() => window.wobbleboom.worker)) !== (where === 'worker'))
+  if ((await gameInWorker(page)) !== (where === 'worker'))
     throw new Error(`the game does not run in ${where === 'worker' ? 'its worker' : 'the page'}`);
-  await page.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'frame_records.js' }));
-  await page.waitForFunction(() => window.wobbleboom.reports.some((r) => r.frames), { timeout: 30000 });
+  await importBeside(page, 'frame_records.js');
+  await page.waitForFunction((g) => window[g].reports.some((r) => r.frames), { timeout: 30000 }, PAGE);
   const cdp = await page.createCDPSession();
   if (isShare(slowdown)) share.set(shareOf(slowdown));
   else await cdp.send('Emulation.setCPUThrottlingRate', { rate: Number(slowdown) });
   await page.focus('#screen');
   await page.keyboard.press('Space');
   // A key held before the game's first frame would be forgotten as the game starts.
-  await page.waitForFunction(`(${frameRecords})().some((f) => f.updates > 0)`, { timeout: 60000 });
+  await page.waitForFunction(`(${frameRecords})(${JSON.stringify(PAGE)}).some((f) => f.updates > 0)`, { timeout: 60000 });
   let frames = [];
   let burst = null;
   await driveRightUntil({ keyDown: (key) => page.keyboard.down(key), keyUp: (key) => page.keyboard.up(key) }, async () => {
     // A sleep that showed nothing (the game giving way in a long frame) is no frame.
-    frames = (await page.evaluate(frameRecords)).filter((f) => f.flips > 0 || f.updates > 0);
+    frames = (await page.evaluate(frameRecords, PAGE)).filter((f) => f.flips > 0 || f.updates > 0);
     burst = burstIn(frames);
     return burst;
   }, BURST_WAIT_S);

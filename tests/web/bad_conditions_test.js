@@ -4,17 +4,18 @@ const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { engines, engineTest, serve } = require('./engines');
+const { FIRST_FRAME } = require('./page_calls');
 
 const SITE = process.env.WOBBLEBOOM_SITE;
 
 async function shownMessage(tab) {
   await tab.waitUntil(() => !document.getElementById('message').hidden, 60, 'the message');
-  return tab.evaluate(() => ({
+  return tab.evaluate((key) => ({
     title: document.getElementById('message-title').textContent,
     text: document.getElementById('message-text').textContent,
     again: !document.getElementById('again').hidden,
-    firstFrame: document.body.dataset.firstFrame || null,
-  }));
+    firstFrame: document.body.dataset[key] || null,
+  }), FIRST_FRAME);
 }
 
 async function withBrowser(engine, options, body) {

@@ -5,7 +5,7 @@
 // both with the frame's kind. Play frames update rectangles; frames that flip the whole screen
 // after play began are the burst's (and the field laid back).
 (function () {
-  const { Module, context, afterPresent, report, frameLog } = self.wobbleboomGame;
+  const { Module, context, afterPresent, report, frameLog } = self[self.wobbleboomContract.globals.game];
   const log = frameLog();
   const seen = { play: 0, flips: 0, longestFlipRun: 0, mismatches: [] };
   let flipRun = 0;

@@ -10,6 +10,7 @@ const path = require('path');
 const { NotSeen, driveRightUntil } = require('./support');
 const { engines, engineTest, serve, gameShown, IN_WORKER } = require('./engines');
 const { Eyes } = require('./game_look');
+const { PAGE, importBeside, reportFrom } = require('./page_calls');
 
 const BURST_FRAMES = 32;
 const BURST_WAIT_S = 120;
@@ -32,14 +33,7 @@ const BREAKS = [
 ];
 
 // The hash of the game's screen now, from a script imported beside the game.
-async function screenHash(tab) {
-  const count = () => window.wobbleboom.reports.filter((r) => 'screenHash' in r).length;
-  const before = await tab.evaluate(count);
-  await tab.evaluate(() => window.wobbleboom.send({ type: 'import', url: 'screen_hash.js' }));
-  await tab.waitUntil((n) => window.wobbleboom.reports.filter((r) => 'screenHash' in r).length > n, 10,
-                      'the screen\'s hash', before);
-  return tab.evaluate(() => window.wobbleboom.reports.filter((r) => 'screenHash' in r).pop().screenHash);
-}
+const screenHash = (tab) => reportFrom(tab, 'screen_hash.js', 'screenHash', 10);
 
 // A real screenshot of the canvas's box shows the game's screen, read at the middle of each game
 // pixel (exact at the page's whole-pixel scale); taken while the screen stays the same, so that
@@ -76,10 +70,12 @@ for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const pla
     return tab;
   };
   // The check's latest report is window.canvasCheck().
-  const importScripts = (tab, ...names) => tab.evaluate((list) => {
-    window.canvasCheck = () => window.wobbleboom.reports.filter((r) => r.canvasCheck).map((r) => r.canvasCheck).pop();
-    for (const url of list) window.wobbleboom.send({ type: 'import', url });
-  }, names);
+  const importScripts = async (tab, ...names) => {
+    await tab.evaluate((page) => {
+      window.canvasCheck = () => window[page].reports.filter((r) => r.canvasCheck).map((r) => r.canvasCheck).pop();
+    }, PAGE);
+    await importBeside(tab, ...names);
+  };
   const checkUnderWay = async (tab, ...names) => {
     await importScripts(tab, ...names);
     await tab.waitUntil(() => window.canvasCheck(), 60, 'the check under way');
@@ -122,7 +118,7 @@ for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const pla
 
   for (const broken of BREAKS.filter((b) => !b.places || b.places.includes(place))) {
     test(`the screenshot check sees it when ${broken.name}`, { timeout: 120000 }, async () => {
-      const brokenServer = await serve(engine, { ...place, top: broken.top + place.top }, { extra: SCRIPTS });
+      const brokenServer = await serve(engine, place, { top: broken.top, extra: SCRIPTS });
       try {
         const tab = await open(brokenServer);
         await assert.rejects(pageShowsScreen(tab, eyes, 5), NotSeen);

@@ -3,7 +3,7 @@
 // each frame that shows the whole screen (a burst's), and puts it right in every other frame, for
 // the canvas check to find in a burst frame only.
 (function () {
-  const { context, afterPresent } = self.wobbleboomGame;
+  const { context, afterPresent } = self[self.wobbleboomContract.globals.game];
   const put = context.putImageData.bind(context);
   let picture = null;
   let whole = false;

@@ -11,6 +11,7 @@ const assert = require('node:assert');
 const { test } = require('node:test');
 const { startServer, launchBrowser, NO_OFFSCREEN, NotSeen } = require('./support');
 const { startDisplay, openWindow, WindowGone, windowsOpened, openedSince } = require('./webdriver');
+const { FIRST_FRAME, firstFrameIn, gameInWorker } = require('./page_calls');
 
 const CANVAS = '#screen';
 
@@ -124,6 +125,16 @@ class PuppeteerTab {
     return null;
   }
   frames() { return this.engine.screencast ? screencast(this) : canvasRecorder(this); }
+  // Puts the page out of sight as the browser does for a tab behind another: a new tab is brought
+  // to the front. Returns what brings this one back.
+  async hide() {
+    const other = await this.page.browser().newPage();
+    await other.bringToFront();
+    return async () => {
+      await this.page.bringToFront();
+      await other.close();
+    };
+  }
   async output() { return { lines: this.lines, failures: this.failures }; }
   close() { return this.page.close(); }
 }
@@ -197,6 +208,13 @@ class WebDriverTab {
     return { x: box.x * scale, y: box.y * scale, width: box.width * scale, height: box.height * scale };
   }
   frames() { return canvasRecorder(this); }
+  // Puts the page out of sight with its window minimised; what this returns gives the window its
+  // old size back, which shows it again.
+  async hide() {
+    const { width, height } = await this.window.send('GET', '/window/rect');
+    await this.window.send('POST', '/window/minimize', {});
+    return () => this.window.send('POST', '/window/rect', { width, height });
+  }
   async output() {
     const lines = await this.evaluate(() => window.wobbleboomOutput || [{ type: 'pageerror', text: 'no output kept' }]);
     const failures = this.server ? this.server.refused.slice(this.refusedBefore) : [];
@@ -324,15 +342,16 @@ function engines() {
   return ENGINES.filter((e) => names.includes(e.name));
 }
 
-// The test server for a page of `engine` with the game in `place`; `options` as startServer's.
-function serve(engine, place, options = {}) {
-  return startServer(process.env.WOBBLEBOOM_SITE, { ...options, top: place.top + engine.keepOutput });
+// The test server for a page of `engine` with the game in `place`; `options` as startServer's, its
+// `top` put first.
+function serve(engine, place, { top = '', ...options } = {}) {
+  return startServer(process.env.WOBBLEBOOM_SITE, { ...options, top: top + place.top + engine.keepOutput });
 }
 
 // Waits for the game's first frame, and checks that the game runs in `place`.
 async function gameShown(tab, place) {
-  await tab.waitUntil(() => document.body.dataset.firstFrame, 60, 'the first frame');
-  assert.strictEqual(await tab.evaluate(() => window.wobbleboom.worker), place.worker, `the game runs ${place.name}`);
+  await tab.waitUntil(firstFrameIn, 60, 'the first frame', FIRST_FRAME);
+  assert.strictEqual(await gameInWorker(tab), place.worker, `the game runs ${place.name}`);
 }
 
 // The retries of this run, counted in the file WOBBLEBOOM_RETRY_LOG names (scripts/test-web's,

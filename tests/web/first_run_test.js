@@ -9,6 +9,7 @@ const os = require('os');
 const path = require('path');
 const readline = require('readline');
 const { launchBrowser } = require('./support');
+const { FIRST_FRAME, firstFrameIn } = require('./page_calls');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const script = (name) => path.join(ROOT, 'scripts', name);
@@ -125,7 +126,7 @@ test('./scripts/web serves the game at the address it prints', { timeout: 600000
       const failures = [];
       page.on('response', (r) => { if (r.status() >= 400) failures.push(`${r.status()} ${r.url()}`); });
       await page.goto(address, { waitUntil: 'load' });
-      await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 120000 });
+      await page.waitForFunction(firstFrameIn, { timeout: 120000 }, FIRST_FRAME);
       assert.deepStrictEqual(failures, []);
     } finally {
       await browser.close();

@@ -113,11 +113,12 @@ const hookX = (i) => (i < 9 ? 54 + 24 * i : 778 - 24 * i);
 
 // One server for each place the game runs in (engine.places), one browser of `engine`
 // (engines.js) and one web_look for the tests of a file, and the steps they share. A game is the
-// tab it runs in. `the.server` serves the game where the page itself puts it.
-function playingSuite(engine) {
+// tab it runs in. `the.server` serves the game where the page itself puts it; `serving` are the
+// servers' options (serve's).
+function playingSuite(engine, serving = {}) {
   const the = { engine, servers: new Map() };
   before(async () => {
-    for (const place of engine.places) the.servers.set(place, await serve(engine, place));
+    for (const place of engine.places) the.servers.set(place, await serve(engine, place, serving));
     the.server = the.servers.get(engine.places[0]);
     the.browser = await engine.launch();
     the.eyes = new Eyes();

@@ -1,12 +1,11 @@
 'use strict';
 // A game controller in each engine: a stand-in for navigator.getGamepads, put first in the page
 // by the test server, starts a game from the title screens, steers the cannon and fires, with the
-// game in its worker or in the page as the engine has it.
-const { describe, before } = require('node:test');
+// game in each place the engine runs it.
+const { describe } = require('node:test');
 const assert = require('node:assert');
 const { playingSuite } = require('./game_look');
 const { engines, engineTest } = require('./engines');
-const { startServer } = require('./support');
 const { cannonStill } = require('./cannon_still');
 
 const LONG = { timeout: 240000 };
@@ -33,11 +32,7 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 for (const engine of engines()) describe(engine.name, () => {
   const test = engineTest(engine);
-  const the = playingSuite(engine);
-  before(async () => {
-    await the.server.close();
-    the.server = await startServer(process.env.WOBBLEBOOM_SITE, { top: STAND_IN_PAD + (engine.keepOutput || '') });
-  });
+  const the = playingSuite(engine, { top: STAND_IN_PAD });
 
   // Taps the d-pad toward body x until the cannon's body stands within `slack` of it; the game
   // sees a press only as long as a frame or more.
@@ -55,8 +50,8 @@ for (const engine of engines()) describe(engine.name, () => {
     }
   }
 
-  test('a pad starts a game, its stick steers, unplugged it lets go, its d-pad aims and a button fires', LONG, async () => {
-    const game = await the.openToCredits();
+  for (const place of engine.places) test(`with the game ${place.name}, a pad starts a game, its stick steers, unplugged it lets go, its d-pad aims and a button fires`, LONG, async () => {
+    const game = await the.openToCredits({ place });
     await game.evaluate(() => window.testPad.plug());
     await game.evaluate((b) => window.testPad.button(b, true), START);
     await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after the start button');

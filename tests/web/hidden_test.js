@@ -1,58 +1,31 @@
 'use strict';
-// A page out of sight in each engine, hidden as the engine really hides one: the game holds (no
-// frame, the same picture), what was held is let go, and once shown the game goes on.
-const { describe, before } = require('node:test');
+// A page out of sight in each engine, hidden as the engine really hides one (the tab's hide()):
+// the game holds (no frame, the same picture), what was held is let go, and once shown the game
+// goes on, in each place the engine runs it.
+const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { playingSuite } = require('./game_look');
 const { engines, engineTest } = require('./engines');
-const { startServer } = require('./support');
 const { cannonStill } = require('./cannon_still');
-const contract = require('../../src/web/page/contract.js');
+const { reportFrom } = require('./page_calls');
 
 const LONG = { timeout: 240000 };
 const HIDDEN_MS = 5000;
 const RIGHT_LIMIT_BODY_X = 600;
 
-// Hides the tab's page and returns what shows it again. Chromium and Firefox (puppeteer): another
-// tab brought to the front. WebKit (WebDriver): the window minimised, then given its size back.
-async function hide(tab) {
-  if (tab.page) {
-    const other = await tab.page.browser().newPage();
-    await other.bringToFront();
-    return async () => {
-      await tab.page.bringToFront();
-      await other.close();
-    };
-  }
-  const { width, height } = await tab.session.send('GET', '/window/rect');
-  await tab.session.send('POST', '/window/minimize', {});
-  return () => tab.session.send('POST', '/window/rect', { width, height });
-}
-
 // The game's frame count and screen, read beside it by hold_probe.js.
-async function probe(game) {
-  const { globals: { page }, toGame } = contract;
-  const before = await game.evaluate((g) => window[g].reports.length, page);
-  await game.evaluate((g, type) => window[g].send({ type, url: 'hold_probe.js' }), page, toGame.import);
-  await game.waitUntil((g, n) => window[g].reports.slice(n).some((r) => r.hold), 30, 'the probe\'s report', page, before);
-  return game.evaluate((g, n) => window[g].reports.slice(n).find((r) => r.hold).hold, page, before);
-}
+const probe = (game) => reportFrom(game, 'hold_probe.js', 'hold', 30);
 
 for (const engine of engines()) describe(engine.name, () => {
   const test = engineTest(engine);
-  const the = playingSuite(engine);
-  before(async () => {
-    await the.server.close();
-    the.server = await startServer(process.env.WOBBLEBOOM_SITE, {
-      top: engine.keepOutput, extra: { 'hold_probe.js': path.join(__dirname, 'hold_probe.js') } });
-  });
+  const the = playingSuite(engine, { extra: { 'hold_probe.js': path.join(__dirname, 'hold_probe.js') } });
 
-  test('out of sight a game holds with the same picture and lets go of its keys; shown, it goes on', LONG, async () => {
-    const game = await the.openToCredits();
+  for (const place of engine.places) test(`with the game ${place.name}, out of sight a game holds with the same picture and lets go of its keys; shown, it goes on`, LONG, async () => {
+    const game = await the.openToCredits({ place });
     await the.startPlaying(game);
     await game.keyDown('ArrowRight');
-    const show = await hide(game);
+    const show = await game.hide();
     await game.waitUntil(() => document.visibilityState === 'hidden', 30, 'the page hidden');
     const held = await probe(game);
     // A fixed time out of sight: nothing may happen in it.

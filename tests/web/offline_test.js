@@ -13,6 +13,7 @@ const path = require('path');
 const { playingSuite } = require('./game_look');
 const { chromium, chromiumTab } = require('./engines');
 const { webServe } = require('./web_serve');
+const { FIRST_FRAME } = require('./page_calls');
 
 const ROOT = path.join(__dirname, '..', '..');
 // Installability and service workers through DevTools are Chromium's.
@@ -137,8 +138,8 @@ test('without service workers the page plays as before, online', { timeout: 1200
     const { context, tab, errors } = await visit(server.url, { noWorkers: true });
     await playable(tab);
     // offline.js registers its worker 5 s after the first frame: the page's clock is let past it.
-    await tab.waitUntil(() => performance.now() > Number(document.body.dataset.firstFrame) + 6000, 30,
-                        'the moment the page would register a service worker');
+    await tab.waitUntil((key) => performance.now() > Number(document.body.dataset[key]) + 6000, 30,
+                        'the moment the page would register a service worker', FIRST_FRAME);
     assert.ok(server.log.some((line) => line.includes('GET /wobbleboom.wasm')), 'the game came from the server');
     assert.ok(!server.log.some((line) => line.includes('/sw.js')), 'no service worker was asked for');
     assert.deepStrictEqual(errors, []);

@@ -6,6 +6,7 @@ const assert = require('node:assert');
 const path = require('path');
 const { playingSuite } = require('./game_look');
 const { chromium } = require('./engines');
+const { FIRST_FRAME, firstFrameIn } = require('./page_calls');
 
 // Device emulation and the accessibility tree are Chromium's.
 const the = playingSuite(chromium);
@@ -84,7 +85,7 @@ test('where the browser cannot go full screen, the page offers no full-screen bu
     Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }));
   await page.emulate({ userAgent: await the.browser.puppeteer.userAgent(), ...phone(851, 393) });
   await page.goto(the.server.url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.body.dataset.firstFrame, { timeout: 60000 });
+  await page.waitForFunction(firstFrameIn, { timeout: 60000 }, FIRST_FRAME);
   const l = await layout(page);
   assert.deepStrictEqual(Object.keys(l.buttons).sort(), Object.keys(KEYS).sort());
   assert.deepStrictEqual((await namedButtons(page)).sort(), Object.values(KEYS).sort());

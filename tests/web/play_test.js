@@ -6,6 +6,7 @@ const assert = require('node:assert');
 const path = require('path');
 const { playingSuite, cannonAt, pagePoint } = require('./game_look');
 const { engines, engineTest, chromium } = require('./engines');
+const { FIRST_FRAME } = require('./page_calls');
 
 const LONG = { timeout: 240000 };
 const RIGHT_LIMIT_BODY_X = 600;
@@ -110,8 +111,8 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.deepStrictEqual(message, { title: 'Wobbleboom has quit', text: '', again: true });
 
     await game.click('#again');
-    await game.waitUntil(() => document.body.dataset.firstFrame && document.getElementById('message').hidden, 60,
-                         'the game again');
+    await game.waitUntil((key) => document.body.dataset[key] && document.getElementById('message').hidden, 60,
+                         'the game again', FIRST_FRAME);
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits after Play again');
     await game.close();
   });
