@@ -35,14 +35,16 @@
     const shown = canvasHash();
     const drawn = Module._web_screen_hash() >>> 0;
     let kind = null;
-    if (frame.updates > 0) {
-      kind = 'play';
-      flipRun = 0;
-    } else if (frame.flips > 0 && seen.play > 0) {
+    // A frame that ran late skips its sleep, so one entry of the log can hold a play frame's
+    // update and the burst's first flip after it: the flip, shown last, names the entry.
+    if (frame.flips > 0 && seen.play > 0) {
       kind = 'flips';
       // A burst frame so late that the game skipped its sleep is checked with the next.
       flipRun += frame.flips;
       seen.longestFlipRun = Math.max(seen.longestFlipRun, flipRun);
+    } else if (frame.updates > 0) {
+      kind = 'play';
+      flipRun = 0;
     }
     if (!kind) return;
     ++seen[kind];
