@@ -9,6 +9,7 @@
 
 #include "attract/attract_loop.h"
 #include "harness/process.h"
+#include "harness/virtual_platform.h"
 #include "shell/platform.h"
 #include "shell/startup.h"
 
@@ -25,21 +26,8 @@ protected:
     void TearDown() override { shutdown(); }
 
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError(); }
-    static void push_axis(int value)
-    {
-        SDL_Event e{};
-        e.type = SDL_JOYAXISMOTION;
-        e.jaxis.value = static_cast<Sint16>(value);
-        push(e);
-    }
-    static void push_button(int button, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-        e.jbutton.button = static_cast<Uint8>(button);
-        e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-        push(e);
-    }
+    static void push_axis(int value) { push(joy_axis(0, value)); }
+    static void push_button(int button, bool down) { push(joy_button(button, down)); }
 
     // What the loops get from the platform now, e.g. "+RIGHT -RIGHT +LEFT".
     static std::string keys_read()

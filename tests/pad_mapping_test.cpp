@@ -4,35 +4,9 @@
 #include <vector>
 
 #include "desktop/pad_mapping.h"
+#include "harness/virtual_platform.h"
 
 namespace {
-
-SDL_Event axis(int which_axis, int value)
-{
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = static_cast<Uint8>(which_axis);
-    e.jaxis.value = static_cast<Sint16>(value);
-    return e;
-}
-
-SDL_Event hat(int which_hat, Uint8 value)
-{
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.hat = static_cast<Uint8>(which_hat);
-    e.jhat.value = value;
-    return e;
-}
-
-SDL_Event button(int which, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.button = static_cast<Uint8>(which);
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
 
 // One step of a case: the event and the key changes it must give, written as
 // "+RIGHT" (pressed) and "-LEFT" (released), in order, separated by spaces.
@@ -62,73 +36,73 @@ std::string key_name(SDLKey key)
 const Case CASES[] = {
     {"stick past the dead zone and back",
      RAW_PAD,
-     {{axis(0, 3000), ""},
-      {axis(0, STICK_PRESS - 1), ""},
-      {axis(0, STICK_PRESS), "+RIGHT"},
-      {axis(0, 32767), ""},
-      {axis(0, 0), "-RIGHT"},
-      {axis(0, -32768), "+LEFT"},
-      {axis(0, -200), "-LEFT"}}},
+     {{joy_axis(0, 3000), ""},
+      {joy_axis(0, STICK_PRESS - 1), ""},
+      {joy_axis(0, STICK_PRESS), "+RIGHT"},
+      {joy_axis(0, 32767), ""},
+      {joy_axis(0, 0), "-RIGHT"},
+      {joy_axis(0, -32768), "+LEFT"},
+      {joy_axis(0, -200), "-LEFT"}}},
     {"a stick resting near the mark does not chatter",
      RAW_PAD,
-     {{axis(0, STICK_PRESS + 100), "+RIGHT"},
-      {axis(0, STICK_PRESS - 100), ""},
-      {axis(0, STICK_PRESS + 100), ""},
-      {axis(0, STICK_RELEASE), ""},
-      {axis(0, STICK_RELEASE - 1), "-RIGHT"},
-      {axis(0, STICK_PRESS - 100), ""},
-      {axis(0, -STICK_PRESS), "+LEFT"},
-      {axis(0, -STICK_RELEASE), ""},
-      {axis(0, -STICK_RELEASE + 1), "-LEFT"}}},
+     {{joy_axis(0, STICK_PRESS + 100), "+RIGHT"},
+      {joy_axis(0, STICK_PRESS - 100), ""},
+      {joy_axis(0, STICK_PRESS + 100), ""},
+      {joy_axis(0, STICK_RELEASE), ""},
+      {joy_axis(0, STICK_RELEASE - 1), "-RIGHT"},
+      {joy_axis(0, STICK_PRESS - 100), ""},
+      {joy_axis(0, -STICK_PRESS), "+LEFT"},
+      {joy_axis(0, -STICK_RELEASE), ""},
+      {joy_axis(0, -STICK_RELEASE + 1), "-LEFT"}}},
     {"the stick flung across releases one arrow and presses the other",
      RAW_PAD,
-     {{axis(0, 30000), "+RIGHT"}, {axis(0, -30000), "-RIGHT +LEFT"}}},
+     {{joy_axis(0, 30000), "+RIGHT"}, {joy_axis(0, -30000), "-RIGHT +LEFT"}}},
     {"only axis 0 steers",
      RAW_PAD,
-     {{axis(1, 32767), ""}, {axis(3, -32768), ""}}},
+     {{joy_axis(1, 32767), ""}, {joy_axis(3, -32768), ""}}},
     {"hat 0 left and right, diagonals count",
      RAW_PAD,
-     {{hat(0, SDL_HAT_RIGHT), "+RIGHT"},
-      {hat(0, SDL_HAT_RIGHTDOWN), ""},
-      {hat(0, SDL_HAT_UP), "-RIGHT"},
-      {hat(0, SDL_HAT_LEFTUP), "+LEFT"},
-      {hat(0, SDL_HAT_CENTERED), "-LEFT"},
-      {hat(1, SDL_HAT_LEFT), ""}}},
+     {{joy_hat(0, SDL_HAT_RIGHT), "+RIGHT"},
+      {joy_hat(0, SDL_HAT_RIGHTDOWN), ""},
+      {joy_hat(0, SDL_HAT_UP), "-RIGHT"},
+      {joy_hat(0, SDL_HAT_LEFTUP), "+LEFT"},
+      {joy_hat(0, SDL_HAT_CENTERED), "-LEFT"},
+      {joy_hat(1, SDL_HAT_LEFT), ""}}},
     {"the hat wins over the stick while pressed",
      RAW_PAD,
-     {{axis(0, 32767), "+RIGHT"},
-      {hat(0, SDL_HAT_LEFT), "-RIGHT +LEFT"},
-      {hat(0, SDL_HAT_CENTERED), "-LEFT +RIGHT"},
-      {axis(0, 0), "-RIGHT"}}},
+     {{joy_axis(0, 32767), "+RIGHT"},
+      {joy_hat(0, SDL_HAT_LEFT), "-RIGHT +LEFT"},
+      {joy_hat(0, SDL_HAT_CENTERED), "-LEFT +RIGHT"},
+      {joy_axis(0, 0), "-RIGHT"}}},
     {"raw buttons: 0 fires, the others mean nothing",
      RAW_PAD,
-     {{button(0, true), "+SPACE"},
-      {button(0, false), "-SPACE"},
-      {button(6, true), ""},
-      {button(4, true), ""},
-      {button(13, true), ""}}},
+     {{joy_button(0, true), "+SPACE"},
+      {joy_button(0, false), "-SPACE"},
+      {joy_button(6, true), ""},
+      {joy_button(4, true), ""},
+      {joy_button(13, true), ""}}},
     {"game controller: south fires, start, back",
      GAME_CONTROLLER_PAD,
-     {{button(0, true), "+SPACE"},
-      {button(0, false), "-SPACE"},
-      {button(6, true), "+RETURN"},
-      {button(6, false), "-RETURN"},
-      {button(4, true), "+ESC"},
-      {button(4, false), "-ESC"},
-      {button(1, true), ""}}},
+     {{joy_button(0, true), "+SPACE"},
+      {joy_button(0, false), "-SPACE"},
+      {joy_button(6, true), "+RETURN"},
+      {joy_button(6, false), "-RETURN"},
+      {joy_button(4, true), "+ESC"},
+      {joy_button(4, false), "-ESC"},
+      {joy_button(1, true), ""}}},
     {"game controller d-pad, the later direction wins until released",
      GAME_CONTROLLER_PAD,
-     {{button(13, true), "+LEFT"},
-      {button(14, true), "-LEFT +RIGHT"},
-      {button(13, false), ""},
-      {button(14, false), "-RIGHT"},
-      {button(11, true), ""}}},
+     {{joy_button(13, true), "+LEFT"},
+      {joy_button(14, true), "-LEFT +RIGHT"},
+      {joy_button(13, false), ""},
+      {joy_button(14, false), "-RIGHT"},
+      {joy_button(11, true), ""}}},
     {"game controller d-pad over the stick",
      GAME_CONTROLLER_PAD,
-     {{axis(0, -32768), "+LEFT"},
-      {button(14, true), "-LEFT +RIGHT"},
-      {button(14, false), "-RIGHT +LEFT"},
-      {axis(0, 0), "-LEFT"}}},
+     {{joy_axis(0, -32768), "+LEFT"},
+      {joy_button(14, true), "-LEFT +RIGHT"},
+      {joy_button(14, false), "-RIGHT +LEFT"},
+      {joy_axis(0, 0), "-LEFT"}}},
 };
 
 TEST(PadMapping, EventsBecomeTheKeyPressesAndReleasesOfTheTable)

@@ -136,3 +136,30 @@ SDL_Event quit_event()
     e.type = SDL_QUIT;
     return e;
 }
+
+SDL_Event joy_axis(int axis, int value)
+{
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.axis = static_cast<Uint8>(axis);
+    e.jaxis.value = static_cast<Sint16>(value);
+    return e;
+}
+
+SDL_Event joy_hat(int hat, Uint8 value)
+{
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.hat = static_cast<Uint8>(hat);
+    e.jhat.value = value;
+    return e;
+}
+
+SDL_Event joy_button(int button, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.button = static_cast<Uint8>(button);
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}

@@ -65,3 +65,7 @@ SDL_Event key_up(SDLKey sym);
 SDL_Event mouse_motion(int x, int y);
 SDL_Event mouse_button(int x, int y);
 SDL_Event quit_event();
+// A pad's events, as SDL 1.2 reports them for joystick 0.
+SDL_Event joy_axis(int axis, int value);
+SDL_Event joy_hat(int hat, Uint8 value);
+SDL_Event joy_button(int button, bool down);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "harness/process.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -47,14 +47,8 @@ LiveGame::LiveGame(const LiveGameOptions& options)
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     std::string lsan = lsan_options();
-    pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork");
+    pid_ = fork_tied_child();
     if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(1);
         int devnull = open("/dev/null", O_RDONLY);
         if (devnull != 0) {
             dup2(devnull, 0);

@@ -1,9 +1,6 @@
 #include "window_manager.h"
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,18 +16,9 @@ WindowManager::WindowManager(const std::string& display)
     std::string binary = find_program("openbox");
     if (binary.empty())
         throw std::runtime_error("openbox is not installed");
-    pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork");
+    pid_ = fork_tied_child();
     if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(1);
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
+        child_streams_to_null();
         setenv("DISPLAY", display.c_str(), 1);
         execl(binary.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);

@@ -32,19 +32,10 @@ pid_t start_on(const std::string& binary, int display, const std::string& screen
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork");
+    pid_t pid = fork_tied_child();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(1);
         int fd = dup(ready[1]);  // without close-on-exec, for -displayfd
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
+        child_streams_to_null();
         std::string name = ":" + std::to_string(display);
         std::string fd_text = std::to_string(fd);
         std::string screen_text = screen + "x24";
@@ -110,6 +101,28 @@ void stop_child(pid_t pid)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+pid_t fork_tied_child()
+{
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork");
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+    }
+    return pid;
+}
+
+void child_streams_to_null()
+{
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
 }
 
 bool Xvfb::installed() { return !find_program("Xvfb").empty(); }
