@@ -1,5 +1,6 @@
 #include "attract/attract_loop.h"
-#include "play/play_loop.h"
+#include "replay/kept_games.h"
+#include "replay/replay_games.h"
 #include "shell/startup.h"
 
 int main(int, char**)
@@ -7,10 +8,11 @@ int main(int, char**)
     keep_standard_streams();
     if (setup()) {
         while (attract_mode() == 0) {
-            if (play_game())
+            if (play_kept_game())
                 break;
         }
     }
     shutdown();
+    store_kept_games();
     return 0;
 }

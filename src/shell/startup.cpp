@@ -62,6 +62,11 @@ int setup()
 void shutdown()
 {
     hof_write();
+    close_display();
+}
+
+void close_display()
+{
     free_sprites();
     SDL_Quit();
     screen = nullptr;

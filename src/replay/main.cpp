@@ -1,0 +1,166 @@
+// wobbleboom-replay: plays a kept game again in the game's window, checks it without one, or
+// gives a link that plays it in the browser version.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "replay/base64url.h"
+#include "replay/replay_file.h"
+#include "replay/replay_games.h"
+#include "replay/viewer.h"
+#include "shell/platform.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr const char* DEFAULT_PAGE = "http://127.0.0.1:8000/";
+
+int usage()
+{
+    std::fprintf(stderr, "usage: wobbleboom-replay [--check] FILE\n"
+                         "       wobbleboom-replay --link FILE [PAGE]\n");
+    return 2;
+}
+
+// One line on standard error, and the exit status for a replay that cannot be played.
+int refuse(const char* path, const std::string& why)
+{
+    std::fprintf(stderr, "wobbleboom-replay: %s: %s\n", path, why.c_str());
+    return 1;
+}
+
+// Only a plain file is read: a FIFO or a device could hold the program forever.
+bool read_file(const char* path, std::vector<std::uint8_t>& bytes, std::string& why)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool fits = plain && static_cast<std::size_t>(st.st_size) <= MAX_REPLAY_BYTES;
+    why = !plain ? "not a plain file" : !fits ? "too large to be a replay" : "";
+    bytes.assign(fits ? static_cast<std::size_t>(st.st_size) : 0, 0);
+    std::size_t got = 0;
+    while (fits && got < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "it changed while read";
+            fits = false;
+        }
+        got += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    close(fd);
+    return fits;
+}
+
+// The page the link opens: an address of the web, without a fragment of its own.
+bool page_address(const char* page, std::string& address)
+{
+    if (std::strncmp(page, "http://", 7) != 0 && std::strncmp(page, "https://", 8) != 0)
+        return false;
+    for (const char* c = page; *c; ++c) {
+        if (static_cast<unsigned char>(*c) <= ' ' || *c == 0x7f)
+            return false;
+    }
+    address = page;
+    address.erase(std::min(address.find('#'), address.size()));
+    return true;
+}
+
+// Runs the game with nothing shown and the clock as fast as the frames go.
+class Unwatched final : public Platform {
+public:
+    Uint32 ticks() override { return now_; }
+    void delay(Uint32 ms) override { now_ += ms; }
+    int poll_event(SDL_Event*) override { return 0; }
+    void update_rects(SDL_Surface*, int, SDL_Rect*) override {}
+    void flip(SDL_Surface*) override {}
+
+private:
+    Uint32 now_ = 0;
+};
+
+// After the replay is read: the sprites are found where the launcher says (it is started from
+// anywhere, the file named from there), or in the working folder.
+bool go_to_data()
+{
+    const char* data = std::getenv("WOBBLEBOOM_DATA");
+    if (data && *data && chdir(data) != 0) {
+        std::fprintf(stderr, "wobbleboom-replay: %s: %s\n", data, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int check(const char* path, const Replay& replay)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!go_to_data() || !setup()) {
+        close_display();
+        return 1;
+    }
+    Unwatched nothing;
+    PlaybackResult result = play_back(replay, nothing);
+    close_display();
+    std::printf("score %d, level %d, frames %d\n", result.score, result.level, result.frames);
+    std::fflush(stdout);
+    if (result.matched)
+        return 0;
+    return refuse(path, "left the recorded game at frame " + std::to_string(result.left_at) + " (recorded: score " +
+                            std::to_string(replay.score) + ", level " + std::to_string(replay.level) + ", frames " +
+                            std::to_string(replay.frames) + ")");
+}
+
+int watch(const char* path, const Replay& replay)
+{
+    if (!go_to_data() || !setup()) {
+        close_display();
+        return 1;
+    }
+    Viewer viewer(system_platform());
+    PlaybackResult result = play_back(replay, viewer);
+    if (!result.viewer_left && screen)
+        viewer.hold_last_picture(screen);
+    close_display();
+    if (!result.viewer_left && !result.matched)
+        return refuse(path, "left the recorded game at frame " + std::to_string(result.left_at));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    keep_standard_streams();
+    std::string mode = argc > 1 && std::strncmp(argv[1], "--", 2) == 0 ? argv[1] : "";
+    int file_at = mode.empty() ? 1 : 2;
+    int most = mode == "--link" ? file_at + 2 : file_at + 1;
+    if ((!mode.empty() && mode != "--check" && mode != "--link") || argc <= file_at || argc > most)
+        return usage();
+    const char* path = argv[file_at];
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    Replay replay;
+    if (!read_file(path, bytes, why) || !decode_replay(bytes.data(), bytes.size(), replay, why))
+        return refuse(path, why);
+    if (mode == "--link") {
+        std::string page;
+        if (!page_address(argc > file_at + 1 ? argv[file_at + 1] : DEFAULT_PAGE, page))
+            return refuse(argv[file_at + 1], "not an http:// or https:// address");
+        std::printf("%s#replay=%s\n", page.c_str(), base64url(bytes).c_str());
+        return 0;
+    }
+    return mode == "--check" ? check(path, replay) : watch(path, replay);
+}

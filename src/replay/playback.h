@@ -1,0 +1,40 @@
+#pragma once
+#include "replay/replay_file.h"
+#include "shell/platform.h"
+
+// Stands between the game and the platform while a replay plays: the game gets the recorded
+// events, frame by frame, and none of the platform's own. A quit from the platform (the viewer
+// leaving) ends the game at once. Made as the game starts: it puts the random source where the
+// recording began.
+class Playback final : public Platform {
+public:
+    Playback(Platform& inner, const Replay& replay);
+    Uint32 ticks() override { return inner_.ticks(); }
+    void delay(Uint32 ms) override { inner_.delay(ms); }
+    int poll_event(SDL_Event* event) override;
+    void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
+    {
+        inner_.update_rects(surface, count, rects);
+    }
+    void flip(SDL_Surface* surface) override { inner_.flip(surface); }
+
+    int frames() const { return frames_; }
+    // The first frame at which the game was seen to leave the recorded one, or 0.
+    int left_at() const { return left_at_; }
+    bool viewer_left() const { return viewer_left_; }
+    // After the game: true when it ended as recorded, frame, score, level and all.
+    bool matches(bool quit);
+
+private:
+    void take_viewer_events();
+    void check_frame();
+
+    Platform& inner_;
+    const Replay& replay_;
+    std::size_t next_ = 0;
+    int frames_ = 0;
+    int left_at_ = 0;
+    bool batch_open_ = false;
+    bool viewer_left_ = false;
+    bool quit_sent_ = false;
+};

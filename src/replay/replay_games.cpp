@@ -1,0 +1,37 @@
+#include "replay/replay_games.h"
+
+#include "play/play_loop.h"
+#include "play/play_state.h"
+#include "replay/kept_games.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
+
+bool play_kept_game()
+{
+    Platform& below = platform();
+    Recorder recorder(below);
+    set_platform(&recorder);
+    bool quit = play_game();
+    set_platform(&below);
+    Replay replay;
+    if (recorder.finish(quit, replay))
+        keep_game(replay);
+    return quit;
+}
+
+PlaybackResult play_back(const Replay& replay, Platform& around)
+{
+    Platform& below = platform();
+    Playback playback(around, replay);
+    set_platform(&playback);
+    bool quit = play_game();
+    set_platform(&below);
+    PlaybackResult result;
+    result.viewer_left = playback.viewer_left();
+    result.matched = !result.viewer_left && playback.matches(quit);
+    result.left_at = playback.left_at();
+    result.frames = playback.frames();
+    result.score = score;
+    result.level = level;
+    return result;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "replay/replay_file.h"
+#include "shell/platform.h"
+
+// One game at the player's keys, kept as a replay (kept_games.h). play_game's result.
+bool play_kept_game();
+
+struct PlaybackResult {
+    bool viewer_left = false;  // the viewer quit before the end
+    bool matched = false;      // the game ended exactly as recorded
+    int left_at = 0;           // the first frame seen off the recorded game, when not matched
+    int frames = 0;
+    int score = 0;
+    int level = 0;
+};
+// Plays a replay through the game's own loop, over `around` (a viewer, or nothing at all).
+PlaybackResult play_back(const Replay& replay, Platform& around);

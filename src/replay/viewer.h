@@ -1,0 +1,44 @@
+#pragma once
+#include "screen/dirty_rects.h"
+#include "shell/platform.h"
+
+// The replay's window: the viewer's keys (SPACE pauses and goes on, RIGHT and LEFT double and
+// halve the speed, ESC or closing the window leaves) and the clock at the chosen speed. Above
+// 1x it shows at most one picture per 16 ms, with everything that changed since the last, and
+// the speed in the top right corner; the game still runs every frame.
+class Viewer final : public Platform {
+public:
+    explicit Viewer(Platform& inner) : inner_(inner) {}
+    ~Viewer() override;
+    Uint32 ticks() override;
+    void delay(Uint32 ms) override;
+    // Gives only SDL_QUIT, when the viewer leaves; the other keys are the viewer's own.
+    int poll_event(SDL_Event* event) override;
+    void update_rects(SDL_Surface* surface, int count, SDL_Rect* shown) override;
+    void flip(SDL_Surface* surface) override;
+
+    int speed() const { return speed_; }
+    bool paused() const { return paused_; }
+    // After the game: the whole last picture, held until a key, a button or a quit.
+    void hold_last_picture(SDL_Surface* surface);
+
+private:
+    bool take_key(const SDL_Event& event);
+    void present(SDL_Surface* surface);
+    void present_due(SDL_Surface* surface);
+    const char* label() const;
+
+    Platform& inner_;
+    int speed_ = 1;
+    bool paused_ = false;
+    bool label_shown_ = false;
+    Uint32 clock_ = 0;
+    Uint32 last_real_ = 0;
+    bool clock_started_ = false;
+    Uint32 last_present_ = 0;
+    SDL_Rect pending_[MAX_RECTS];
+    int pending_count_ = 0;
+    bool pending_whole_ = false;
+    SDL_Surface* under_label_ = nullptr;
+    SDL_Surface* last_surface_ = nullptr;
+};
