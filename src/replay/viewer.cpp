@@ -91,6 +91,8 @@ int Viewer::poll_event(SDL_Event* event)
         if (!paused_)
             return 0;
         inner_.delay(PICTURE_MS);
+        // The game's clock stands still while it is paused.
+        last_real_ = inner_.ticks();
     }
 }
 

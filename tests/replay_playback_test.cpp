@@ -1,0 +1,220 @@
+// A game recorded at the seam plays back through the game's own loop to the same pictures and
+// the same end; a replay that leaves the recorded game says at which frame.
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "harness/sdl_fixture.h"
+#include "play/play_loop.h"
+#include "play/play_state.h"
+#include "play/random.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
+#include "replay/viewer.h"
+#include "shell/platform.h"
+#include "shell/startup.h"
+
+namespace {
+
+// FNV-1a a word at a time: a row of the 640-pixel screen is a whole number of words.
+std::uint64_t picture_hash(const SDL_Surface* s)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int i = 0; i + 8 <= s->w * s->format->BytesPerPixel; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + i, sizeof word);
+            hash ^= word;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+struct Played {
+    bool quit = false;
+    std::vector<std::uint64_t> shown;   // what reached the display, after every update and flip
+    std::vector<std::uint64_t> screen;  // the game's own screen at the end of every frame
+    int unlike = 0;                     // pictures shown that were not the game's screen
+    int score = 0;
+    int level = 0;
+};
+
+class ReplayPlayback : public SdlFixture {
+protected:
+    void fresh()
+    {
+        TearDown();
+        SetUp();
+    }
+    // Hashes of what the game showed and of its screen, while `run` plays a game over `around`.
+    // A frame is counted when `frames` moves on: a paused viewer sleeps without a frame of the game.
+    Played watch(Platform& around, const std::function<bool()>& run, const std::function<int()>& frames)
+    {
+        Played played;
+        int counted = 0;
+        vp->after_show = [&] {
+            played.shown.push_back(picture_hash(vp->shown()));
+            played.unlike += !vp->shown_equals_screen();
+        };
+        vp->frame_end = [&] {
+            if (frames() != counted)
+                played.screen.push_back(picture_hash(screen));
+            counted = frames();
+        };
+        set_platform(&around);
+        played.quit = run();
+        set_platform(vp.get());
+        played.score = score;
+        played.level = level;
+        return played;
+    }
+    Played record(unsigned seed, const std::function<void(int frame)>& input, Replay& replay)
+    {
+        random_seed(seed);
+        vp->before_batch = input;
+        Recorder recorder(*vp);
+        Played played = watch(recorder, [] { return play_game(); }, [this] { return vp->frame(); });
+        EXPECT_TRUE(recorder.finish(played.quit, replay));
+        return played;
+    }
+    // The replay through its file, on a fresh screen, with the random source elsewhere.
+    Played play(const Replay& recorded, Platform* viewer = nullptr, bool* matched = nullptr, int* left_at = nullptr)
+    {
+        fresh();
+        random_seed(1);
+        std::vector<std::uint8_t> bytes = encode_replay(recorded);
+        Replay replay;
+        std::string why;
+        EXPECT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, why)) << why;
+        Playback playback(viewer ? *viewer : *vp, replay);
+        Played played = watch(playback, [] { return play_game(); }, [&] { return playback.frames(); });
+        bool ok = playback.matches(played.quit);
+        if (matched)
+            *matched = ok;
+        if (left_at)
+            *left_at = playback.left_at();
+        return played;
+    }
+};
+
+// A player who holds a direction for a while, fires in bursts and sometimes takes the mouse.
+std::function<void(int)> restless_player(VirtualPlatform& vp, unsigned seed, int last_frame, SDL_Event last)
+{
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [&vp, rng, last_frame, last](int frame) {
+        if (frame == last_frame) {
+            vp.at_frame(frame, last);
+            return;
+        }
+        unsigned roll = (*rng)() % 40;
+        if (roll < 2)
+            vp.at_frame(frame, key_down(roll ? SDLK_LEFT : SDLK_RIGHT));
+        else if (roll < 4)
+            vp.at_frame(frame, key_up(roll == 2 ? SDLK_LEFT : SDLK_RIGHT));
+        else if (roll < 10)
+            vp.at_frame(frame, key_down(SDLK_SPACE));
+        else if (roll < 12)
+            vp.at_frame(frame, mouse_motion(static_cast<int>((*rng)() % 640), 300));
+        else if (roll == 12)
+            vp.at_frame(frame, mouse_button(10, 10));
+    };
+}
+
+TEST_F(ReplayPlayback, PlaysTheSameGamePictureForPicture)
+{
+    const struct {
+        const char* name;
+        SDL_Event last;
+        bool quit;
+        int frames;
+    } endings[] = {{"ESC", key_down(SDLK_ESCAPE), false, 2000}, {"window closed", quit_event(), true, 700}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        fresh();
+        Replay replay;
+        Played recorded = record(7, restless_player(*vp, 7, ending.frames, ending.last), replay);
+        ASSERT_EQ(recorded.quit, ending.quit);
+        ASSERT_GT(recorded.score, 0);
+
+        bool matched = false;
+        Played again = play(replay, nullptr, &matched);
+
+        EXPECT_TRUE(matched);
+        EXPECT_EQ(again.quit, ending.quit);
+        EXPECT_EQ(again.score, recorded.score);
+        EXPECT_EQ(again.level, recorded.level);
+        EXPECT_EQ(again.screen, recorded.screen) << "the game's screen, frame by frame";
+        EXPECT_EQ(again.shown, recorded.shown) << "what reached the display";
+        EXPECT_EQ(again.unlike, 0);
+        EXPECT_EQ(replay.frames, ending.frames);
+    }
+}
+
+TEST_F(ReplayPlayback, AReplayThatLeavesTheRecordedGameSaysWhere)
+{
+    // Right held from frame 11 to 16, the drop of weights from the random source, ESC at 600.
+    auto input = [this](int frame) {
+        if (frame == 11)
+            vp->at_frame(frame, key_down(SDLK_RIGHT));
+        if (frame == 16)
+            vp->at_frame(frame, key_up(SDLK_RIGHT));
+        if (frame == 600)
+            vp->at_frame(frame, key_down(SDLK_ESCAPE));
+    };
+    Replay recorded;
+    record(11, input, recorded);
+    ASSERT_EQ(recorded.events.size(), 3u);
+    const struct {
+        const char* name;
+        std::function<void(Replay&)> change;
+        int left_at;
+    } cases[] = {
+        {"as recorded", [](Replay&) {}, 0},
+        {"an event dropped", [](Replay& r) { r.events.erase(r.events.begin()); }, 256},
+        {"an event a frame late", [](Replay& r) { r.events[0].frame += 1; }, 256},
+        {"another start of the random source", [](Replay& r) { r.seed ^= 1; }, 256},
+        {"another score at the end", [](Replay& r) { r.score += 1; }, 600},
+        {"the ESC lost: the game goes on", [](Replay& r) { r.events.pop_back(); }, 601},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = recorded;
+        c.change(changed);
+        bool matched = false;
+        int left_at = -1;
+        play(changed, nullptr, &matched, &left_at);
+        EXPECT_EQ(matched, c.left_at == 0);
+        EXPECT_EQ(left_at, c.left_at);
+    }
+}
+
+TEST_F(ReplayPlayback, TheViewerPausesAndSpeedsUpWithoutTouchingTheGame)
+{
+    Replay replay;
+    Played recorded = record(5, restless_player(*vp, 5, 1500, key_down(SDLK_ESCAPE)), replay);
+
+    // The viewer's keys come from the platform: 4x, a pause of 40 of its sleeps and on, then 16x.
+    fresh();
+    vp->at_frame(100, key_down(SDLK_RIGHT));
+    vp->at_frame(101, key_down(SDLK_RIGHT));
+    vp->at_frame(300, key_down(SDLK_SPACE));
+    vp->at_frame(340, key_down(SDLK_SPACE));
+    vp->at_frame(500, key_down(SDLK_RIGHT));
+    vp->at_frame(501, key_down(SDLK_RIGHT));
+    Viewer viewer(*vp);
+    random_seed(1);
+    Playback playback(viewer, replay);
+    Played again = watch(playback, [] { return play_game(); }, [&] { return playback.frames(); });
+
+    EXPECT_TRUE(playback.matches(again.quit));
+    EXPECT_EQ(again.screen, recorded.screen) << "every frame of the game ran, and its screen is the game's";
+    EXPECT_EQ(viewer.speed(), 16);
+    EXPECT_GT(again.unlike, 0) << "the speed is shown over the picture";
+    EXPECT_LT(again.shown.size(), recorded.shown.size() / 2) << "at 16x only some pictures are shown";
+    EXPECT_EQ(vp->frame() - replay.frames, 40) << "the pause held the game for 40 of the viewer's polls";
+}
+
+}  // namespace
