@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/resealed.h"
 #include "replay/replay_file.h"
 
 namespace {
@@ -41,16 +42,6 @@ Replay sample()
     for (int i = 0; i < r.frames / CHECKPOINT_FRAMES; ++i)
         r.checkpoints.push_back(static_cast<std::uint16_t>(i * 7919));
     return r;
-}
-
-// A file changed in its body gets a check sum that fits again: only the reader's other checks
-// stand in the way.
-Bytes resealed(Bytes bytes)
-{
-    std::uint32_t sum = replay_check_sum(bytes.data(), bytes.size() - 4);
-    for (int i = 0; i < 4; ++i)
-        bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
-    return bytes;
 }
 
 std::string refusal(const Bytes& bytes)

@@ -1,0 +1,239 @@
+// The games kept at exit: last.wbreplay and best.wbreplay in the game's state folder, written
+// with the hall of fame's care, and nothing of anyone else's followed or replaced.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "harness/process.h"
+#include "harness/refuse_fallocate.h"
+#include "harness/skip.h"
+#include "replay/kept_games.h"
+#include "replay/replay_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Replay game(int score)
+{
+    Replay r;
+    r.seed = 77u + static_cast<unsigned>(score);
+    r.frames = 300;
+    r.score = score;
+    r.level = 2;
+    r.events = {{5, ReplayEventKind::KEY_DOWN, SDLK_SPACE, 0}, {300, ReplayEventKind::KEY_DOWN, SDLK_ESCAPE, 0}};
+    r.checkpoints = {0x1234};
+    return r;
+}
+
+std::string encoded(const Replay& r)
+{
+    std::vector<std::uint8_t> bytes = encode_replay(r);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A run of the game in a child of its own: what it keeps lives as long as the process.
+void run(const std::function<void()>& body)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A run that played these games and exited.
+void play_and_exit(std::initializer_list<int> scores)
+{
+    std::vector<int> kept(scores);
+    run([kept] {
+        for (int score : kept)
+            keep_game(game(score));
+        store_kept_games();
+    });
+}
+
+std::set<std::string> names_in(const std::string& dir)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class KeptGames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("HOME", home.path().c_str(), 1);
+        unsetenv("XDG_STATE_HOME");
+    }
+    void TearDown() override
+    {
+        unsetenv("HOME");
+        unsetenv("XDG_STATE_HOME");
+    }
+    std::string folder() const { return home.file(".local/state/wobbleboom"); }
+    std::string kept(const char* name) const { return read_file(folder() + "/" + name); }
+
+    ScratchDir home;
+};
+
+TEST_F(KeptGames, TheRunsLastAndBestGoToTheStateFolder)
+{
+    play_and_exit({300, 900, 100});
+
+    EXPECT_EQ(kept("last.wbreplay"), encoded(game(100)));
+    EXPECT_EQ(kept("best.wbreplay"), encoded(game(900)));
+    EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay"})) << "no stray file";
+    struct stat st;
+    ASSERT_EQ(stat(folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the folder is the player's alone";
+}
+
+TEST_F(KeptGames, XdgStateHomeNamesTheFolderWhenItIsAnAbsolutePath)
+{
+    ScratchDir state;
+    const struct {
+        const char* name;
+        std::string value;
+        std::string folder;
+    } cases[] = {
+        {"absolute", state.file("deep/state"), state.file("deep/state/wobbleboom")},
+        {"relative, so not used", "relative/state", folder()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("XDG_STATE_HOME", c.value.c_str(), 1);
+        play_and_exit({10});
+        EXPECT_EQ(read_file(c.folder + "/last.wbreplay"), encoded(game(10)));
+    }
+}
+
+TEST_F(KeptGames, NothingIsWrittenWithoutAHomeOrAGame)
+{
+    ScratchDir state;
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    unsetenv("HOME");
+    play_and_exit({10});
+    setenv("HOME", home.path().c_str(), 1);
+    play_and_exit({});
+
+    EXPECT_TRUE(names_in(state.path()).empty());
+    EXPECT_TRUE(names_in(home.path()).empty());
+}
+
+TEST_F(KeptGames, TheBestIsReplacedOnlyByAHigherScore)
+{
+    play_and_exit({500});
+    play_and_exit({400, 500});
+    EXPECT_EQ(kept("best.wbreplay"), encoded(game(500))) << "a lower or equal score leaves the best";
+    EXPECT_EQ(kept("last.wbreplay"), encoded(game(500)));
+
+    play_and_exit({501});
+    EXPECT_EQ(kept("best.wbreplay"), encoded(game(501)));
+
+    write_file(folder() + "/best.wbreplay", "no replay at all");
+    play_and_exit({1});
+    EXPECT_EQ(kept("best.wbreplay"), encoded(game(1))) << "a file that is no replay holds no score";
+}
+
+TEST_F(KeptGames, ADiskThatRefusesRoomLeavesTheOldFilesWhole)
+{
+    play_and_exit({5});
+    run([] {
+        if (!refuse_fallocate(ENOSPC))
+            _exit(3);
+        keep_game(game(6));
+        store_kept_games();
+    });
+    EXPECT_EQ(kept("last.wbreplay"), encoded(game(5)));
+    EXPECT_EQ(kept("best.wbreplay"), encoded(game(5)));
+    EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay"})) << "no stray file";
+}
+
+// What stands where a kept file or the folder would go is left as it is, and nothing is written
+// through it.
+TEST_F(KeptGames, NothingInTheWayIsFollowedOrReplaced)
+{
+    ScratchDir elsewhere;
+    const struct {
+        const char* name;
+        std::function<void(const std::string& folder)> put;
+        std::function<void(const std::string& folder)> check;
+    } cases[] = {
+        {"a link for the folder",
+         [&](const std::string& f) { fs::create_directory_symlink(elsewhere.path(), f); },
+         [&](const std::string& f) {
+             EXPECT_TRUE(fs::is_symlink(f));
+             EXPECT_TRUE(names_in(elsewhere.path()).empty());
+         }},
+        {"a file for the folder", [](const std::string& f) { write_file(f, "mine"); },
+         [](const std::string& f) { EXPECT_EQ(read_file(f), "mine"); }},
+        {"a link for the last game",
+         [&](const std::string& f) {
+             fs::create_directory(f);
+             write_file(elsewhere.file("target"), "theirs");
+             fs::create_symlink(elsewhere.file("target"), f + "/last.wbreplay");
+         },
+         [&](const std::string& f) {
+             EXPECT_TRUE(fs::is_symlink(f + "/last.wbreplay"));
+             EXPECT_EQ(read_file(elsewhere.file("target")), "theirs");
+         }},
+        {"a folder for the last game", [](const std::string& f) { fs::create_directories(f + "/last.wbreplay"); },
+         [](const std::string& f) { EXPECT_TRUE(fs::is_directory(f + "/last.wbreplay")); }},
+        {"a FIFO for the last game",
+         [](const std::string& f) {
+             fs::create_directory(f);
+             ASSERT_EQ(mkfifo((f + "/last.wbreplay").c_str(), 0600), 0);
+         },
+         [](const std::string& f) { EXPECT_TRUE(fs::is_fifo(f + "/last.wbreplay")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(folder(), ec);
+        fs::create_directories(home.file(".local/state"));
+        c.put(folder());
+        play_and_exit({42});
+        c.check(folder());
+        for (const std::string& name : names_in(folder()))
+            EXPECT_NE(name[0], '.') << "a stray file: " << name;
+    }
+}
+
+TEST_F(KeptGames, AnotherUsersFileOrFolderIsLeftAlone)
+{
+    if (geteuid() != 0) {
+        SKIP_OR_FAIL("only root can give a file to another user");
+        return;
+    }
+    const uid_t nobody = 65534;
+    fs::create_directories(folder());
+    write_file(folder() + "/last.wbreplay", "theirs");
+    ASSERT_EQ(chown((folder() + "/last.wbreplay").c_str(), nobody, nobody), 0);
+    play_and_exit({7});
+    EXPECT_EQ(kept("last.wbreplay"), "theirs");
+    EXPECT_EQ(kept("best.wbreplay"), encoded(game(7)));
+
+    ASSERT_EQ(chown(folder().c_str(), nobody, nobody), 0);
+    play_and_exit({8});
+    EXPECT_EQ(kept("best.wbreplay"), encoded(game(7))) << "a folder of another user's is not written into";
+}
+
+}  // namespace
