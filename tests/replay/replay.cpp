@@ -13,6 +13,8 @@
 #include "play/play_state.h"
 #include "play/random.h"
 #include "play/seesaw.h"
+#include "replay/recorder.h"
+#include "replay/replay_games.h"
 #include "replay/script.h"
 #include "shell/platform.h"
 #include "shell/sprites.h"
@@ -50,6 +52,16 @@ std::uint64_t screen_hash(const SDL_Surface* s)
         }
     }
     return hash;
+}
+
+bool write_replay(const Replay& kept, const char* path)
+{
+    std::vector<std::uint8_t> bytes = encode_replay(kept);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
 }
 
 bool write_ppm(SDL_Surface* s, const char* path)
@@ -111,9 +123,9 @@ const char* const sight_names[NUM_SIGHTS] = {
     "ESC on the titles quitting",
 };
 
-class Replay {
+class ScriptedRun {
 public:
-    Replay(const ReplayOptions& options, const InputSource& input, VirtualPlatform& vp)
+    ScriptedRun(const ReplayOptions& options, const InputSource& input, VirtualPlatform& vp)
         : options_(options), input_(input), vp_(vp)
     {
         vp_.before_batch = [this](int frame) { before_batch(frame); };
@@ -137,15 +149,29 @@ public:
             ++games;
             enter(Mode::GAME, "game");
             see(GAME_STARTED);
-            if (play_game())
+            if (play_kept())
                 break;
         }
         mark("quit");
     }
+    // A kept game played again, from its own first frame to its last; the titles are not in it.
+    void play_back_game(const Replay& kept)
+    {
+        enter(Mode::GAME, "game");
+        PlaybackResult result = play_back(kept, vp_);
+        played_back_ = result.matched;
+        if (!result.matched)
+            std::fprintf(stderr, "replay: left the recorded game at frame %d\n", result.left_at);
+        mark("end: score " + std::to_string(result.score) + ", level " + std::to_string(result.level) + ", frames " +
+             std::to_string(result.frames));
+    }
+    bool played_back() const { return played_back_; }
 
     bool covered() const
     {
-        bool all = !cut_off_;
+        bool all = !cut_off_ && !kept_failed_;
+        if (kept_failed_)
+            std::fprintf(stderr, "replay: the game could not be kept in %s\n", options_.keep_path);
         if (cut_off_)
             std::fprintf(stderr, "replay: the game was still running after %d frames\n", options_.max_frames);
         for (int i = 0; i < NUM_SIGHTS; ++i) {
@@ -160,6 +186,19 @@ public:
     bool dumped() const { return dumped_ == static_cast<int>(options_.dump_shows.size()); }
 
 private:
+    // The game as it was played, kept when a file is named for it.
+    bool play_kept()
+    {
+        Recorder recorder(vp_);
+        set_platform(&recorder);
+        bool quit = play_game();
+        set_platform(&vp_);
+        Replay kept;
+        if (options_.keep_path && (!recorder.finish(quit, kept) || !write_replay(kept, options_.keep_path)))
+            kept_failed_ = true;
+        return quit;
+    }
+
     void enter(Mode mode, const char* what)
     {
         mode_ = mode;
@@ -300,6 +339,8 @@ private:
     VirtualPlatform& vp_;
     Mode mode_ = Mode::TITLES;
     bool seen_[NUM_SIGHTS] = {};
+    bool kept_failed_ = false;
+    bool played_back_ = false;
     bool cut_off_ = false;
     int dumped_ = 0;
     int shows_ = 0;
@@ -354,11 +395,16 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
     {
         VirtualPlatform vp(screen);
         set_platform(&vp);
-        Replay replay(options, input, vp);
-        replay.run();
+        ScriptedRun run(options, input, vp);
+        if (options.play) {
+            run.play_back_game(*options.play);
+            covered = run.played_back();
+        } else {
+            run.run();
+            covered = run.covered();
+        }
         set_platform(nullptr);
-        covered = replay.covered();
-        dumped = replay.dumped();
+        dumped = run.dumped();
     }
     shutdown();
     std::fflush(stdout);
