@@ -29,33 +29,40 @@ endforeach()
 # The launcher tries these relative paths first: they hold wherever the tree is unpacked.
 file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_DATA "${wb_full_BINDIR}" "${wb_full_DATADIR}")
 file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_GAME "${wb_full_BINDIR}" "${wb_full_LIBEXECDIR}/wobbleboom")
+file(RELATIVE_PATH WOBBLEBOOM_LAUNCHER_TO_REPLAY "${wb_full_BINDIR}" "${wb_full_LIBEXECDIR}/wobbleboom-replay")
 if(WOBBLEBOOM_LAUNCHER_TO_DATA STREQUAL "")
   set(WOBBLEBOOM_LAUNCHER_TO_DATA ".")
 endif()
 set(WOBBLEBOOM_DATA_PATH "${wb_full_DATADIR}")
 set(WOBBLEBOOM_GAME_PATH "${wb_full_LIBEXECDIR}/wobbleboom")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/wobbleboom.in
-  ${PROJECT_BINARY_DIR}/packaging/wobbleboom @ONLY)
+set(WOBBLEBOOM_REPLAY_PATH "${wb_full_LIBEXECDIR}/wobbleboom-replay")
+foreach(wb_launcher wobbleboom wobbleboom-replay)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${wb_launcher}.in
+    ${PROJECT_BINARY_DIR}/packaging/${wb_launcher} @ONLY)
+endforeach()
 
-install(TARGETS wobbleboom RUNTIME DESTINATION ${WOBBLEBOOM_GAMES_LIBEXECDIR})
+install(TARGETS wobbleboom wobbleboom-replay RUNTIME DESTINATION ${WOBBLEBOOM_GAMES_LIBEXECDIR})
 # A stripped install (cpack, `cmake --install --strip`) also drops the compilers' notes in
 # .comment, as Debian's own packages do.
-if(IS_ABSOLUTE "${WOBBLEBOOM_GAMES_LIBEXECDIR}")
-  set(wb_installed_game "${WOBBLEBOOM_GAMES_LIBEXECDIR}/wobbleboom")
-else()
-  set(wb_installed_game "\${CMAKE_INSTALL_PREFIX}/${WOBBLEBOOM_GAMES_LIBEXECDIR}/wobbleboom")
-endif()
-if(CMAKE_OBJCOPY)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-        \"\$ENV{DESTDIR}${wb_installed_game}\" RESULT_VARIABLE wb_result)
-      if(NOT wb_result EQUAL 0)
-        message(FATAL_ERROR \"objcopy could not drop .comment from ${wb_installed_game}\")
-      endif()
-    endif()")
-endif()
-install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/wobbleboom DESTINATION ${WOBBLEBOOM_GAMES_BINDIR})
+foreach(wb_program wobbleboom wobbleboom-replay)
+  if(IS_ABSOLUTE "${WOBBLEBOOM_GAMES_LIBEXECDIR}")
+    set(wb_installed_game "${WOBBLEBOOM_GAMES_LIBEXECDIR}/${wb_program}")
+  else()
+    set(wb_installed_game "\${CMAKE_INSTALL_PREFIX}/${WOBBLEBOOM_GAMES_LIBEXECDIR}/${wb_program}")
+  endif()
+  if(CMAKE_OBJCOPY)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}${wb_installed_game}\" RESULT_VARIABLE wb_result)
+        if(NOT wb_result EQUAL 0)
+          message(FATAL_ERROR \"objcopy could not drop .comment from ${wb_installed_game}\")
+        endif()
+      endif()")
+  endif()
+endforeach()
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/wobbleboom ${PROJECT_BINARY_DIR}/packaging/wobbleboom-replay
+  DESTINATION ${WOBBLEBOOM_GAMES_BINDIR})
 
 list(TRANSFORM WOBBLEBOOM_SPRITES PREPEND ${PROJECT_SOURCE_DIR}/data/images/
   OUTPUT_VARIABLE wb_sprite_files)
@@ -66,7 +73,11 @@ foreach(wb_size ${WOBBLEBOOM_ICON_SIZES})
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${wb_size}/apps)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom.desktop
+  ${PROJECT_SOURCE_DIR}/packaging/wobbleboom-replay.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+# The replays' own file type, told by its name and by the file's first bytes.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom-mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages RENAME wobbleboom.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.wobbleboom.Wobbleboom.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -92,8 +103,10 @@ function(wb_compressed source result)
   endif()
   set(${result} ${wb_target} PARENT_SCOPE)
 endfunction()
-wb_compressed(${PROJECT_SOURCE_DIR}/packaging/wobbleboom.6 wb_manpage)
-install(FILES ${wb_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+foreach(wb_page wobbleboom wobbleboom-replay)
+  wb_compressed(${PROJECT_SOURCE_DIR}/packaging/${wb_page}.6 wb_manpage)
+  install(FILES ${wb_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
 
 # The package's version is the project's; the changelog's newest entry must name it.
 set(wb_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)

@@ -153,6 +153,31 @@ TEST_F(ReplayPlayback, PlaysTheSameGamePictureForPicture)
     }
 }
 
+TEST_F(ReplayPlayback, OnlyThePointersLastPlaceInAFrameIsKept)
+{
+    auto input = [this](int frame) {
+        if (frame == 5) {
+            vp->at_frame(frame, mouse_motion(100, 10));
+            vp->at_frame(frame, mouse_motion(500, 20));
+            vp->at_frame(frame, key_down(SDLK_LEFT));
+            vp->at_frame(frame, mouse_motion(200, 30));
+            vp->at_frame(frame, mouse_motion(300, 40));
+        }
+        if (frame == 200)
+            vp->at_frame(frame, key_down(SDLK_ESCAPE));
+    };
+    Replay replay;
+    Played recorded = record(3, input, replay);
+    const std::vector<ReplayEvent> kept = {{5, ReplayEventKind::MOTION, 500, 0},
+                                           {5, ReplayEventKind::KEY_DOWN, SDLK_LEFT, 0},
+                                           {5, ReplayEventKind::MOTION, 300, 0},
+                                           {200, ReplayEventKind::KEY_DOWN, SDLK_ESCAPE, 0}};
+    EXPECT_EQ(replay.events, kept);
+    bool matched = false;
+    EXPECT_EQ(play(replay, nullptr, &matched).screen, recorded.screen);
+    EXPECT_TRUE(matched);
+}
+
 TEST_F(ReplayPlayback, AReplayThatLeavesTheRecordedGameSaysWhere)
 {
     // Right held from frame 11 to 16, the drop of weights from the random source, ESC at 600.

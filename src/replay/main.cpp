@@ -14,6 +14,7 @@
 #include "replay/base64url.h"
 #include "replay/replay_file.h"
 #include "replay/replay_games.h"
+#include "replay/unwatched.h"
 #include "replay/viewer.h"
 #include "shell/platform.h"
 #include "shell/startup.h"
@@ -77,19 +78,6 @@ bool page_address(const char* page, std::string& address)
     address.erase(std::min(address.find('#'), address.size()));
     return true;
 }
-
-// Runs the game with nothing shown and the clock as fast as the frames go.
-class Unwatched final : public Platform {
-public:
-    Uint32 ticks() override { return now_; }
-    void delay(Uint32 ms) override { now_ += ms; }
-    int poll_event(SDL_Event*) override { return 0; }
-    void update_rects(SDL_Surface*, int, SDL_Rect*) override {}
-    void flip(SDL_Surface*) override {}
-
-private:
-    Uint32 now_ = 0;
-};
 
 // After the replay is read: the sprites are found where the launcher says (it is started from
 // anywhere, the file named from there), or in the working folder.

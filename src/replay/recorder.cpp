@@ -19,7 +19,14 @@ int Recorder::poll_event(SDL_Event* event)
     if (inner_.poll_event(event)) {
         ReplayEvent kept;
         if (to_replay_event(*event, replay_.frames + 1, kept)) {
-            if (replay_.events.size() < MAX_EVENTS)
+            // The loops read only where the pointer last was in a frame: a motion straight after
+            // another in the same frame takes its place.
+            bool moved_again = kept.kind == ReplayEventKind::MOTION && !replay_.events.empty() &&
+                               replay_.events.back().kind == ReplayEventKind::MOTION &&
+                               replay_.events.back().frame == kept.frame;
+            if (moved_again)
+                replay_.events.back() = kept;
+            else if (replay_.events.size() < MAX_EVENTS)
                 replay_.events.push_back(kept);
             else
                 overflowed_ = true;

@@ -1,0 +1,154 @@
+// wobbleboom-replay --check of a three-minute game, as a process from start to exit, over the
+// three minutes the game took to play: how much faster than the game a replay is checked. The
+// time is the processor time the process took (user and system, from wait4), which a machine
+// busy with other work changes far less than the time on the wall.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "play/play_loop.h"
+#include "play/random.h"
+#include "replay/recorder.h"
+#include "shell/platform.h"
+#include "shell/sprites.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int THREE_MINUTES = 180 * 1000 / 16;
+
+// A steady player in virtual time: an arrow held now one way, now the other, shots all along.
+class SteadyPlayer final : public Platform {
+public:
+    Uint32 ticks() override { return now_; }
+    void delay(Uint32 ms) override { now_ += ms; }
+    int poll_event(SDL_Event* event) override
+    {
+        if (sent_ == frame_ + 1) {
+            ++frame_;
+            return 0;
+        }
+        sent_ = frame_ + 1;
+        int frame = frame_ + 1;
+        SDLKey key = frame % 90 < 45 ? SDLK_LEFT : SDLK_RIGHT;
+        *event = SDL_Event{};
+        if (frame == THREE_MINUTES) {
+            event->type = SDL_KEYDOWN;
+            event->key.keysym.sym = SDLK_ESCAPE;
+        } else if (frame % 45 == 0) {
+            event->type = SDL_KEYDOWN;
+            event->key.keysym.sym = key;
+        } else if (frame % 9 == 0) {
+            event->type = SDL_KEYDOWN;
+            event->key.keysym.sym = SDLK_SPACE;
+        } else {
+            ++frame_;
+            return 0;
+        }
+        return 1;
+    }
+    void update_rects(SDL_Surface*, int, SDL_Rect*) override {}
+    void flip(SDL_Surface*) override {}
+
+private:
+    Uint32 now_ = 0;
+    int frame_ = 0;
+    int sent_ = 0;
+};
+
+// A scratch file, gone with the benchmark.
+struct ScratchFile {
+    std::string path;
+    ~ScratchFile()
+    {
+        if (!path.empty())
+            unlink(path.c_str());
+    }
+};
+
+// The three-minute game, recorded once under the dummy drivers and written to a scratch file.
+const std::string& three_minute_replay()
+{
+    static ScratchFile file;
+    std::string& path = file.path;
+    if (!path.empty())
+        return path;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    clear_sprites();
+    bool ready = SDL_Init(SDL_INIT_VIDEO) == 0 &&
+                 (screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_ANYFORMAT)) != nullptr && load_sprites();
+    Replay replay;
+    if (ready) {
+        random_seed(2027);
+        SteadyPlayer player;
+        Recorder recorder(player);
+        set_platform(&recorder);
+        bool quit = play_game();
+        set_platform(nullptr);
+        ready = recorder.finish(quit, replay) && replay.frames == THREE_MINUTES;
+    }
+    free_sprites();
+    SDL_Quit();
+    screen = nullptr;
+    char name[] = "/tmp/wobbleboom-bench-replay-XXXXXX";
+    int fd = ready ? mkstemp(name) : -1;
+    if (fd < 0)
+        return path;
+    std::vector<std::uint8_t> bytes = encode_replay(replay);
+    bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    if (written)
+        path = name;
+    return path;
+}
+
+// The seconds of processor time the check took, or a negative number when it failed.
+double check(const std::string& file)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!std::freopen("/dev/null", "w", stdout))
+            _exit(127);
+        execl(WOBBLEBOOM_REPLAY_BINARY, WOBBLEBOOM_REPLAY_BINARY, "--check", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage used;
+    if (pid <= 0 || wait4(pid, &status, 0, &used) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
+
+void BM_CheckThreeMinuteReplay(benchmark::State& st)
+{
+    const std::string& file = three_minute_replay();
+    if (file.empty()) {
+        st.SkipWithError("the three-minute game could not be recorded (run from the project root)");
+        return;
+    }
+    for (auto _ : st) {
+        double seconds = check(file);
+        st.SetIterationTime(seconds);
+        if (seconds < 0) {
+            st.SkipWithError("wobbleboom-replay --check did not end as recorded");
+            return;
+        }
+    }
+    // The game's own time: its frames, each 16 ms.
+    st.counters["game_time_fraction"] = benchmark::Counter(
+        THREE_MINUTES * 0.016, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CheckThreeMinuteReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
