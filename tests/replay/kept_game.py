@@ -4,7 +4,7 @@ be the same, picture for picture, and the playback must end as recorded.
 
     kept_game.py REPLAY [FOLDER]
 
-REPLAY is the same-pixels runner. With FOLDER the kept file stays there as scripted.wbreplay.
+REPLAY is the same-pixels runner. With FOLDER the kept file stays there as scripted-game.wbreplay.
 """
 import os
 import subprocess
@@ -41,7 +41,7 @@ def main():
     replay = sys.argv[1]
     with tempfile.TemporaryDirectory() as scratch:
         folder = sys.argv[2] if len(sys.argv) == 3 else scratch
-        kept = os.path.join(folder, "scripted.wbreplay")
+        kept = os.path.join(folder, "scripted-game.wbreplay")
         recorded = game_pictures(run([replay, "--keep", kept]), True)
         played = game_pictures(run([replay, "--play", kept]), False)
     if not recorded:
