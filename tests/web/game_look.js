@@ -11,8 +11,9 @@ const readline = require('readline');
 const { NotSeen } = require('./support');
 const { serve, gameShown } = require('./engines');
 
+const { width: WIDTH, height: HEIGHT } = require('../../src/web/page/contract.js').screen;
+
 const LOOK = process.env.WOBBLEBOOM_LOOK;
-const WIDTH = 640, HEIGHT = 480;
 
 // One web_look process per test file, answering a screenshot per line.
 class Eyes {
