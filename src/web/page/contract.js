@@ -16,7 +16,7 @@
       key: 'key', // {code, down, alt}
       motion: 'motion', // {x, y} in game pixels
       button: 'button', // {x, y, down}
-      import: 'import', // {url}: a script run beside the game (tests, benchmarks)
+      import: 'import', // {url}: a script of the page's origin run beside the game (tests, benchmarks)
       hidden: 'hidden', // the page is out of sight: the game holds until visible
       visible: 'visible',
     },
@@ -28,7 +28,7 @@
       ended: 'ended', // main returned
       abort: 'abort', // {what}
       missing: 'missing', // wobbleboom.js did not load
-      report: 'report', // {data}: from an imported script
+      report: 'report', // {data}: from an imported script, or {failed: url} or {refused: url} for one not run
     },
 
     globals: {

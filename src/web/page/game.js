@@ -107,12 +107,21 @@
     };
     load('wobbleboom.js', () => post({ type: toPage.missing }));
 
+    // Any script in the page can send an import: only one of the page's own origin is run, so
+    // that nothing from elsewhere is brought in beside the game through it.
+    function importScript(url) {
+      if (new URL(url, scope.location.href).origin !== scope.location.origin)
+        post({ type: toPage.report, data: { refused: url } });
+      else
+        load(url, () => post({ type: toPage.report, data: { failed: url } }));
+    }
+
     return (message) => {
       switch (message.type) {
         case toGame.key: pushKey(message.code, message.down, message.alt); break;
         case toGame.motion: callExport('web_push_mouse_motion', message.x, message.y); break;
         case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
-        case toGame.import: load(message.url, () => post({ type: toPage.report, data: { failed: message.url } })); break;
+        case toGame.import: importScript(message.url); break;
         case toGame.hidden: pageHidden = true; break;
         case toGame.visible:
           pageHidden = false;
