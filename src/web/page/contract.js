@@ -41,6 +41,9 @@
       host: 'wobbleboomHost',
       // In the page: gamepad.js, controllers as keys.
       gamepad: 'wobbleboomGamepad',
+      // In the page: part(body) runs body(contract, parts) where the game can run, `parts` being
+      // what the page's scripts share (messages.js).
+      pagePart: 'wobbleboomPagePart',
     },
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.
     firstFrameAttribute: 'data-first-frame',
