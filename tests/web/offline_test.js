@@ -99,7 +99,7 @@ test('after one visit the game plays with the server gone, and a new build runs 
   fs.writeFileSync(path.join(the.site, 'index.html'),
     fs.readFileSync(path.join(the.site, 'index.html'), 'utf8').replace('<title>Wobbleboom</title>', '<title>Wobbleboom rebuilt</title>'));
   fs.appendFileSync(path.join(the.site, 'page.js'), "document.documentElement.dataset.rebuilt = 'yes';\n");
-  execFileSync('cmake', [`-DPAGE=${path.join(ROOT, 'src', 'web', 'page')}`, `-DSITE=${the.site}`, '-DONLY_WORKER=ON',
+  execFileSync('cmake', [`-DPAGE=${path.join(ROOT, 'src', 'web', 'page')}`, `-DSITE=${the.site}`, '-DONLY_SERVICE_WORKER=ON',
                          '-P', path.join(ROOT, 'cmake', 'web', 'site.cmake')]);
   server = await webServe(the.site, new URL(url).port);
   try {
