@@ -5,7 +5,8 @@
 // exports the build links, the memory the two sides read (the key buffer, SDL_Rect, the frame
 // log's layout) and the screen's size. The build takes the game's side from here
 // (cmake/web/seam.js writes web_seam.h and the link's lists) and checks the rest against it: a
-// name or a size the two sides do not share fails the build. Node tests require this file.
+// name or a size the two sides do not share fails the build. index.html loads it first,
+// game.js imports it, node tests require it.
 (function (scope) {
   const contract = {
     screen: { width: 640, height: 480 },

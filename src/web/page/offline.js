@@ -14,8 +14,8 @@
     if (hadServiceWorker && !touched) location.reload();
   });
 
-  // A few seconds after the first frame: the game's start is then past, and the service worker's setting
-  // up (fetching every file) does not hold up the page's first moments.
+  // A few seconds after the first frame: the game's start is then past, and the service
+  // worker's setting up (fetching every file) does not hold up the page's first moments.
   function register() {
     setTimeout(() => navigator.serviceWorker.register('sw.js')
       .catch((error) => console.warn('No play offline:', error.message)), 5000);
