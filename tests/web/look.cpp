@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "game_look.h"
+#include "screen_reader.h"
 #include "picture.h"
 
 namespace {
