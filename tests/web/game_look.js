@@ -191,8 +191,9 @@ function playingSuite(engine, serving = {}) {
       try {
         const aimed = await the.steer(game, pointer, body + 12, 200, `the cannon under hook ${hook}`);
         await fire(body + 12, 200);
-        const scored = await the.eyes.waitFor(game, (s) => s.status !== aimed.status && !s.hooks[hook], 6,
-                                              `the weight on hook ${hook} shot`);
+        // A status line that did not read as a score is no change of the score.
+        const scored = await the.eyes.waitFor(game, (s) => s.status.startsWith('SCORE ') && s.status !== aimed.status &&
+                                              !s.hooks[hook], 6, `the weight on hook ${hook} shot`);
         return { hook, aimed, scored };
       } catch (e) {
         if (!(e instanceof NotSeen) || attempt === 3) throw e;
