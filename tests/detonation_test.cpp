@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "screen/backdrop.h"
 #include "screen/text.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 

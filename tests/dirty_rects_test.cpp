@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "base/rect_merge.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "field_fixture.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_loop.h"
 #include "play/play_state.h"
 #include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 

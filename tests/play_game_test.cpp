@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
 #include "play/baddies.h"
 #include "play/cannon.h"
@@ -16,9 +19,6 @@
 #include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
 #include "screen/status_line.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -280,7 +280,7 @@ private:
     SDL_BlitSurface(screen, nullptr, actual_, nullptr);
     const LevelColor& c = level_colors[(level - 1) / 2];
     draw_backdrop(c.r, c.g, c.b);
-    draw_status(true);
+    draw_status(score, level, true);
     draw_left_detonator(true);
     draw_right_detonator(true);
     if (wreck_timer == 0) {

@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
-#include "play/play_state.h"
 #include "screen/dirty_rects.h"
 #include "screen/status_line.h"
 #include "screen/text.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -107,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, CentreTest,
 
 TEST_F(TextTest, StatusLineFormatsScoreAndLevelWithAShadow)
 {
-    score = 123456;
-    level = 12;
-    draw_status(true);
+    draw_status(123456, 12, true);
     ASSERT_EQ(num_rects, 1);
     EXPECT_EQ(rects[0].w, 22 * font_cell_w() + 2);
     EXPECT_EQ(rects[0].h, font_h() + 2);
@@ -131,16 +128,14 @@ TEST_F(TextTest, StatusLineFormatsScoreAndLevelWithAShadow)
     SDL_FreeSurface(reference);
     EXPECT_TRUE(plain_on_top);
 
-    draw_status(false);
+    draw_status(123456, 12, false);
     EXPECT_TRUE(all_pixels(0, 0, 22 * c + 2, font_h() + 2, black));
     EXPECT_EQ(num_rects, 2);
 }
 
 TEST_F(TextTest, StatusLineAtGameStartIs21Characters)
 {
-    score = 0;
-    level = 1;
-    draw_status(false);
+    draw_status(0, 1, false);
     ASSERT_EQ(num_rects, 1);
     EXPECT_EQ(rects[0].w, 21 * font_cell_w() + 2);
 }

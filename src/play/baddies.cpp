@@ -1,11 +1,11 @@
 #include "play/baddies.h"
 
+#include "base/sprites.h"
 #include "play/cannon.h"
 #include "play/debris.h"
 #include "play/random.h"
 #include "play/seesaw.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
 
 Baddie baddies[NUM_BADDIES];
 

@@ -1,9 +1,9 @@
 #include "play/cannon.h"
 
+#include "base/sprites.h"
 #include "play/debris.h"
 #include "play/seesaw.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
 
 int cannon_x = 0;
 int wheel_frame = 0;

@@ -1,11 +1,11 @@
 #include "play/debris.h"
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "play/seesaw.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 Particle particles[NUM_PARTICLES];
 int wreck_timer = 0;

@@ -1,11 +1,11 @@
 #include "play/detonation.h"
 
+#include "base/platform.h"
+#include "base/screen.h"
 #include "play/block_copy.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "screen/backdrop.h"
-#include "shell/platform.h"
-#include "shell/startup.h"
 
 namespace {
 

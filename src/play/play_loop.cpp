@@ -1,5 +1,7 @@
 #include "play/play_loop.h"
 
+#include "base/platform.h"
+#include "base/screen.h"
 #include "play/baddies.h"
 #include "play/cannon.h"
 #include "play/debris.h"
@@ -8,8 +10,6 @@
 #include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
 #include "screen/status_line.h"
-#include "shell/platform.h"
-#include "shell/startup.h"
 
 int score = 0;
 int level = 1;
@@ -20,8 +20,6 @@ const LevelColor level_colors[10] = {
 };
 
 namespace {
-
-constexpr int SCREEN_CENTRE = SCREEN_W / 2;
 
 void draw_level_backdrop()
 {
@@ -129,7 +127,7 @@ void erase_pass(const PlayState& state)
 {
     draw_left_detonator(false);
     draw_right_detonator(false);
-    draw_status(false);
+    draw_status(score, level, false);
     show_cannon(state, false);
     draw_particles(false);
     draw_baddies(false);
@@ -139,7 +137,7 @@ void erase_pass(const PlayState& state)
 // The plank covers the plungers, the cannon and the debris; the weights sit on top of it.
 void draw_pass(const PlayState& state)
 {
-    draw_status(true);
+    draw_status(score, level, true);
     draw_left_detonator(true);
     draw_right_detonator(true);
     show_cannon(state, true);

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "play/play_state.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 int tilt = 0;
 

@@ -1,9 +1,9 @@
 #include "screen/backdrop.h"
 
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "screen/dirty_rects.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 

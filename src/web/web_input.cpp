@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/startup.h"
+#include "base/screen.h"
 
 namespace {
 

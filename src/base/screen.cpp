@@ -1,0 +1,3 @@
+#include "base/screen.h"
+
+SDL_Surface* screen = nullptr;
