@@ -14,9 +14,9 @@
 #include "play/baddies.h"
 #include "play/cannon.h"
 #include "play/play_loop.h"
+#include "play/progress.h"
 #include "play/random.h"
 #include "play/seesaw.h"
-#include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
 #include "screen/status_line.h"
 
@@ -278,8 +278,7 @@ private:
 {
     SDL_BlitSurface(screen, nullptr, saved_, nullptr);
     SDL_BlitSurface(screen, nullptr, actual_, nullptr);
-    const LevelColor& c = level_colors[(level - 1) / 2];
-    draw_backdrop(c.r, c.g, c.b);
+    draw_level_backdrop();
     draw_status(score, level, true);
     draw_left_detonator(true);
     draw_right_detonator(true);
