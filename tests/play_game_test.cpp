@@ -292,7 +292,7 @@ private:
 
     std::vector<SDL_Rect> masks;
     SDL_Rect r;
-    if (element_rect(SCREEN_W / 2 - sprite_w(IMG_FUSE) / 2, 480 - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS),
+    if (element_rect(SCREEN_CENTRE - sprite_w(IMG_FUSE) / 2, SCREEN_H - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS),
                      sprite_w(IMG_FUSE), sprite_h(IMG_TNT) + sprite_h(IMG_AXIS), r))
         masks.push_back(r);
     for (const Particle& p : particles) {
