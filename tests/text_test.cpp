@@ -18,9 +18,9 @@ protected:
     // True when the screen cell at (x, y) shows exactly the glyph cell `index` of `sheet`.
     bool cell_shows(int x, int y, ImageId sheet, int index, Rgb8 background = {0, 0, 0})
     {
-        SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, screen->format->BitsPerPixel,
-                                                      screen->format->Rmask, screen->format->Gmask,
-                                                      screen->format->Bmask, 0);
+        SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H,
+                                                      screen->format->BitsPerPixel, screen->format->Rmask,
+                                                      screen->format->Gmask, screen->format->Bmask, 0);
         SDL_FillRect(reference, nullptr,
                      SDL_MapRGB(reference->format, static_cast<Uint8>(background.r),
                                 static_cast<Uint8>(background.g), static_cast<Uint8>(background.b)));
@@ -113,9 +113,9 @@ TEST_F(TextTest, StatusLineFormatsScoreAndLevelWithAShadow)
     // "SCORE 123456  LEVEL 12": S in cell 0, the digit 1 in cell 6, the 2 of the level in cell 21.
     int c = font_cell_w();
     bool plain_on_top = true;
-    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, screen->format->BitsPerPixel,
-                                                  screen->format->Rmask, screen->format->Gmask,
-                                                  screen->format->Bmask, 0);
+    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H,
+                                                  screen->format->BitsPerPixel, screen->format->Rmask,
+                                                  screen->format->Gmask, screen->format->Bmask, 0);
     SDL_Rect src = {static_cast<Sint16>(2 * c), 0, static_cast<Uint16>(c), static_cast<Uint16>(font_h())};
     SDL_Rect dst = {static_cast<Sint16>(21 * c + 2), 2, 0, 0};
     SDL_BlitSurface(images[IMG_NUMBERS_YELLOW], &src, reference, &dst);

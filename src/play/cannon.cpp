@@ -146,6 +146,6 @@ void draw_bullet(const PlayState& state, bool show)
     if (!state.bullet_active)
         return;
     int wb = sprite_w(IMG_BULLET);
-    show_sprite(images[IMG_BULLET], state.bullet_x - wb / 2 + SCREEN_CENTRE, state.bullet_y, wb, sprite_h(IMG_BULLET),
-                show);
+    show_sprite(images[IMG_BULLET], state.bullet_x - wb / 2 + SCREEN_CENTRE, state.bullet_y, wb,
+                sprite_h(IMG_BULLET), show);
 }

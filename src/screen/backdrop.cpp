@@ -21,7 +21,8 @@ void draw_backdrop(Uint8 red, Uint8 green, Uint8 blue)
     bg_color = {red, green, blue};
     blit_at(IMG_FUSE, SCREEN_CENTRE - sprite_w(IMG_FUSE) / 2, SCREEN_H - sprite_h(IMG_FUSE));
     blit_at(IMG_TNT, SCREEN_CENTRE - sprite_w(IMG_TNT) / 2, SCREEN_H - sprite_h(IMG_TNT));
-    blit_at(IMG_AXIS, SCREEN_CENTRE - sprite_w(IMG_AXIS) / 2, SCREEN_H - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS));
+    blit_at(IMG_AXIS, SCREEN_CENTRE - sprite_w(IMG_AXIS) / 2,
+            SCREEN_H - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS));
     platform().flip(screen);
     num_rects = 0;
 }
