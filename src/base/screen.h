@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL.h>
 
-// The display surface, 640 by 480, set once by setup and owned by SDL.
+// The display surface, 640 by 480, owned by SDL; set once by setup (shell/startup.cpp).
 extern SDL_Surface* screen;
 
 constexpr int SCREEN_W = 640;

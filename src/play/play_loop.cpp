@@ -185,7 +185,7 @@ void play_frame(PlayState& state)
 {
     ++state.frame_count;
     state.frame_start = platform().ticks();
-    num_rects = 0;
+    clear_dirty_rects();
     erase_pass(state);
     poll_events(state);
     if (wreck_timer == 0)

@@ -5,6 +5,8 @@
 #include "base/sprites.h"
 #include "screen/dirty_rects.h"
 
+Rgb bg_color = {0, 0, 0};
+
 namespace {
 
 void blit_at(ImageId id, int x, int y)
@@ -24,5 +26,5 @@ void draw_backdrop(Uint8 red, Uint8 green, Uint8 blue)
     blit_at(IMG_AXIS, SCREEN_CENTRE - sprite_w(IMG_AXIS) / 2,
             SCREEN_H - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS));
     platform().flip(screen);
-    num_rects = 0;
+    clear_dirty_rects();
 }

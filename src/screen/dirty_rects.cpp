@@ -6,7 +6,8 @@
 
 SDL_Rect rects[MAX_RECTS];
 int num_rects = 0;
-Rgb bg_color = {0, 0, 0};
+
+void clear_dirty_rects() { num_rects = 0; }
 
 void add_dirty_rect(SDL_Rect* rect)
 {

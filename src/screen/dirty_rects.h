@@ -6,11 +6,13 @@
 // The rectangles changed in the frame being built, shown by one update at the frame's end.
 extern SDL_Rect rects[MAX_RECTS];
 extern int num_rects;
+// Empties the list, as each play frame starts and once the whole screen has been shown.
+void clear_dirty_rects();
 
 struct Rgb {
     Uint8 r, g, b;
 };
-// The play field's background colour; set only by draw_backdrop.
+// The play field's background colour; owned by draw_backdrop (backdrop.cpp).
 extern Rgb bg_color;
 
 // Clips the rectangle to the screen in place and appends it; a full list or an off-screen

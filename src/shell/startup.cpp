@@ -13,6 +13,7 @@
 #include "base/screen.h"
 #include "base/sprites.h"
 
+SDL_Surface* screen = nullptr;
 bool use_sound = false;
 
 void keep_standard_streams()

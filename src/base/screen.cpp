@@ -1,3 +1,0 @@
-#include "base/screen.h"
-
-SDL_Surface* screen = nullptr;
