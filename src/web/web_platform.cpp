@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "screen/dirty_rects.h"
-#include "shell/platform.h"
-#include "shell/startup.h"
+#include "base/platform.h"
+#include "base/rect_merge.h"
+#include "base/screen.h"
 #include "web/web_frame_log.h"
 #include "web/web_input.h"
 #include "web/web_warm_up.h"
@@ -101,10 +101,8 @@ public:
         ++updates_;
         // An element's erased and drawn rectangles mostly overlap: the canvas takes those
         // pixels once, as one box.
-        if (count <= MAX_RECTS)
-            present(surface, merged_, merge_overlapping(rects, count, merged_));
-        else
-            present(surface, rects, count);
+        RectList shown = merged_.of(rects, count);
+        present(surface, shown.rects, shown.count);
     }
     void flip(SDL_Surface* surface) override
     {
@@ -120,7 +118,7 @@ private:
     double late_ms_ = 0.0;
     Sint32 flips_ = 0;
     Sint32 updates_ = 0;
-    SDL_Rect merged_[MAX_RECTS];
+    MergedRects merged_;
 };
 
 }  // namespace

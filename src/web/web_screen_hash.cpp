@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/startup.h"
+#include "base/screen.h"
 
 // The screen as the game drew it, for the browser tests to compare with the canvas: FNV-1a over
 // each pixel's red, green and blue bytes, row by row.

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "attract/attract_loop.h"
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/surface_pixel.h"
 #include "harness/virtual_platform.h"
 #include "play/play_loop.h"
@@ -14,8 +17,6 @@
 #include "play/random.h"
 #include "play/seesaw.h"
 #include "replay/script.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
 #include "shell/startup.h"
 
 namespace {
