@@ -7,18 +7,18 @@
 #include <cstring>
 
 #include "attract/attract_screens.h"
-#include "play/block_copy.h"
+#include "base/hall_of_fame.h"
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "bench/budget.h"
+#include "play/block_copy.h"
 #include "play/debris.h"
 #include "play/detonation.h"
 #include "play/play_loop.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "play/seesaw.h"
-#include "shell/hall_of_fame.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
+#include "base/sprites.h"
 #include "play/play_loop.h"
 #include "play/random.h"
 #include "replay/recorder.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
 #include "shell/startup.h"
 
 namespace {

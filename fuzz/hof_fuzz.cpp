@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/hall_of_fame.h"
+#include "base/hall_of_fame.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/sprites.h"
+#include "base/sprites.h"
 
 // A picture that declares giant sizes fails to load as it would on a machine without that much
 // memory, instead of tripping the fuzzer's memory limit.

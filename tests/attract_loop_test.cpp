@@ -13,10 +13,10 @@
 
 #include "attract/attract_loop.h"
 #include "attract/attract_screens.h"
+#include "base/platform.h"
+#include "base/screen.h"
 #include "harness/sdl_fixture.h"
 #include "harness/virtual_platform.h"
-#include "shell/platform.h"
-#include "shell/startup.h"
 
 namespace {
 

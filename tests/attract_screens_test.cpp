@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "attract/attract_screens.h"
+#include "base/hall_of_fame.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
 #include "screen/text.h"
-#include "shell/hall_of_fame.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/screen.h"
 #include "harness/sdl_fixture.h"
 #include "play/block_copy.h"
 #include "play/detonation.h"
 #include "play/random.h"
-#include "shell/startup.h"
 
 namespace {
 

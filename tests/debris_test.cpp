@@ -30,8 +30,7 @@ protected:
     static void particle_frame(int frame)
     {
         num_rects = 0;
-        if (wreck_timer != 0)
-            --wreck_timer;
+        count_down_wreck();
         move_particles(frame);
         draw_particles(true);
     }

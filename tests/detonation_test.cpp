@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_state.h"
+#include "play/progress.h"
 #include "play/random.h"
 #include "screen/backdrop.h"
 #include "screen/text.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ void blit(ImageId id, int x, int y)
 // A play field as the loop leaves it for the burst: backdrop, plank, a few weights and text.
 void paint_field()
 {
-    const LevelColor& c = level_colors[(level - 1) / 2];
-    draw_backdrop(c.r, c.g, c.b);
+    draw_level_backdrop();
     for (int x = 0; x < SCREEN_W; x += sprite_w(IMG_PANEL))
         blit(IMG_PANEL, x, 368);
     for (int x = 54; x < 600; x += 100)

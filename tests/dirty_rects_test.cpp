@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "base/rect_merge.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "field_fixture.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_loop.h"
 #include "play/play_state.h"
 #include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -123,6 +124,29 @@ TEST(MergeOverlapping, OverlappingRectanglesBecomeTheirBoundingBoxAndOthersStay)
     };
     for (const auto& c : cases)
         EXPECT_EQ(text(merged(c.in)), c.out) << c.what;
+}
+
+// What a platform shows of an update: merged while the list fits the dirty list's room, the
+// caller's own list past it (a merge there would overrun the room).
+TEST(MergedRects, AListUpToTheDirtyListsRoomIsMergedALongerOneGoesAsItCame)
+{
+    for (int count : {1, MAX_RECTS - 1, MAX_RECTS, MAX_RECTS + 1, 2 * MAX_RECTS}) {
+        SCOPED_TRACE("count " + std::to_string(count));
+        // Every rectangle 1 pixel on from the last: all overlap, one box when merged.
+        std::vector<SDL_Rect> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back(rect(i % 600, 0, 2, 2));
+        MergedRects merger;
+        RectList shown = merger.of(list.data(), count);
+        if (count <= MAX_RECTS) {
+            EXPECT_NE(shown.rects, list.data());
+            EXPECT_EQ(text({shown.rects, shown.rects + shown.count}), text(merged(list)));
+            EXPECT_EQ(shown.count, 1);
+        } else {
+            EXPECT_EQ(shown.rects, list.data());
+            EXPECT_EQ(shown.count, count);
+        }
+    }
 }
 
 // The rectangles of real play frames: every one is inside a merged box, the boxes do not overlap,

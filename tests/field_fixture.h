@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
 #include "play/baddies.h"
 #include "play/debris.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 // A surface of the screen's format on which a test paints what the screen should show.
 class Picture {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/hall_of_fame.h"
 #include "harness/process.h"
-#include "shell/hall_of_fame.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "attract/attract_loop.h"
+#include "base/platform.h"
 #include "harness/process.h"
 #include "harness/virtual_platform.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "attract/attract_loop.h"
+#include "base/platform.h"
 #include "harness/process.h"
 #include "harness/skip.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 
 namespace {

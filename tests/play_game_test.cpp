@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
 #include "play/baddies.h"
 #include "play/cannon.h"
 #include "play/play_loop.h"
+#include "play/progress.h"
 #include "play/random.h"
 #include "play/seesaw.h"
-#include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
 #include "screen/status_line.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -278,9 +278,8 @@ private:
 {
     SDL_BlitSurface(screen, nullptr, saved_, nullptr);
     SDL_BlitSurface(screen, nullptr, actual_, nullptr);
-    const LevelColor& c = level_colors[(level - 1) / 2];
-    draw_backdrop(c.r, c.g, c.b);
-    draw_status(true);
+    draw_level_backdrop();
+    draw_status(score, level, true);
     draw_left_detonator(true);
     draw_right_detonator(true);
     if (wreck_timer == 0) {
@@ -293,7 +292,7 @@ private:
 
     std::vector<SDL_Rect> masks;
     SDL_Rect r;
-    if (element_rect(SCREEN_W / 2 - sprite_w(IMG_FUSE) / 2, 480 - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS),
+    if (element_rect(SCREEN_CENTRE - sprite_w(IMG_FUSE) / 2, SCREEN_H - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS),
                      sprite_w(IMG_FUSE), sprite_h(IMG_TNT) + sprite_h(IMG_AXIS), r))
         masks.push_back(r);
     for (const Particle& p : particles) {

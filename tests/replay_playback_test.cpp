@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "base/platform.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_loop.h"
 #include "play/play_state.h"
@@ -12,7 +13,6 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/viewer.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "harness/process.h"
 #include "harness/resealed.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_loop.h"
 #include "play/random.h"
 #include "replay/recorder.h"
-#include "shell/platform.h"
 
 namespace {
 

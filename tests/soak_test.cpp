@@ -10,12 +10,12 @@
 #include <string>
 
 #include "attract/attract_loop.h"
+#include "base/screen.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_loop.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "screen/dirty_rects.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/sprites.h"
 #include "harness/process.h"
 #include "harness/sdl_fixture.h"
-#include "shell/sprites.h"
 
 namespace {
 

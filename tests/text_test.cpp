@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/sdl_fixture.h"
-#include "play/play_state.h"
 #include "screen/dirty_rects.h"
 #include "screen/status_line.h"
 #include "screen/text.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -19,9 +18,9 @@ protected:
     // True when the screen cell at (x, y) shows exactly the glyph cell `index` of `sheet`.
     bool cell_shows(int x, int y, ImageId sheet, int index, Rgb8 background = {0, 0, 0})
     {
-        SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, screen->format->BitsPerPixel,
-                                                      screen->format->Rmask, screen->format->Gmask,
-                                                      screen->format->Bmask, 0);
+        SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H,
+                                                      screen->format->BitsPerPixel, screen->format->Rmask,
+                                                      screen->format->Gmask, screen->format->Bmask, 0);
         SDL_FillRect(reference, nullptr,
                      SDL_MapRGB(reference->format, static_cast<Uint8>(background.r),
                                 static_cast<Uint8>(background.g), static_cast<Uint8>(background.b)));
@@ -43,7 +42,7 @@ protected:
 TEST_F(TextTest, EmptyTextDrawsNothing)
 {
     draw_text(10, 20, "", false);
-    EXPECT_TRUE(all_pixels(0, 0, 640, 480, black));
+    EXPECT_TRUE(all_pixels(0, 0, SCREEN_W, SCREEN_H, black));
     EXPECT_EQ(num_rects, 0);
 }
 
@@ -107,18 +106,16 @@ INSTANTIATE_TEST_SUITE_P(Widths, CentreTest,
 
 TEST_F(TextTest, StatusLineFormatsScoreAndLevelWithAShadow)
 {
-    score = 123456;
-    level = 12;
-    draw_status(true);
+    draw_status(123456, 12, true);
     ASSERT_EQ(num_rects, 1);
     EXPECT_EQ(rects[0].w, 22 * font_cell_w() + 2);
     EXPECT_EQ(rects[0].h, font_h() + 2);
     // "SCORE 123456  LEVEL 12": S in cell 0, the digit 1 in cell 6, the 2 of the level in cell 21.
     int c = font_cell_w();
     bool plain_on_top = true;
-    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, screen->format->BitsPerPixel,
-                                                  screen->format->Rmask, screen->format->Gmask,
-                                                  screen->format->Bmask, 0);
+    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H,
+                                                  screen->format->BitsPerPixel, screen->format->Rmask,
+                                                  screen->format->Gmask, screen->format->Bmask, 0);
     SDL_Rect src = {static_cast<Sint16>(2 * c), 0, static_cast<Uint16>(c), static_cast<Uint16>(font_h())};
     SDL_Rect dst = {static_cast<Sint16>(21 * c + 2), 2, 0, 0};
     SDL_BlitSurface(images[IMG_NUMBERS_YELLOW], &src, reference, &dst);
@@ -131,16 +128,14 @@ TEST_F(TextTest, StatusLineFormatsScoreAndLevelWithAShadow)
     SDL_FreeSurface(reference);
     EXPECT_TRUE(plain_on_top);
 
-    draw_status(false);
+    draw_status(123456, 12, false);
     EXPECT_TRUE(all_pixels(0, 0, 22 * c + 2, font_h() + 2, black));
     EXPECT_EQ(num_rects, 2);
 }
 
 TEST_F(TextTest, StatusLineAtGameStartIs21Characters)
 {
-    score = 0;
-    level = 1;
-    draw_status(false);
+    draw_status(0, 1, false);
     ASSERT_EQ(num_rects, 1);
     EXPECT_EQ(rects[0].w, 21 * font_cell_w() + 2);
 }

@@ -12,6 +12,7 @@
 const path = require('path');
 const { startServer, launchBrowser, NO_OFFSCREEN, driveRightUntil } = require(path.join(__dirname, '../../tests/web/support.js'));
 const { PAGE, FIRST_FRAME, firstFrameIn, firstFrame, gameInWorker, importBeside } = require(path.join(__dirname, '../../tests/web/page_calls.js'));
+const { onePlayFrame, burstIn } = require(path.join(__dirname, '../../tests/web/frame_entries.js'));
 const { cpuShare } = require('./cpu_share');
 const { median } = require('./median');
 
@@ -26,27 +27,11 @@ const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Em
 // The frame log's entries so far, as bench/web/frame_records.js (imported into the game) reported them.
 const frameRecords = (page) => window[page].reports.flatMap((r) => r.frames || []);
 
-// The burst: BURST_FRAMES frames that flip and update nothing (the first of them also shows the
-// frame before it), in sleeps in a row; a frame so late that the game skipped its sleep shares
-// the next one's entry. The entry after them lays the field back and plays on.
-function burstIn(frames) {
-  for (let start = 0; start < frames.length; ++start) {
-    if (frames[start].flips === 0 || frames[start].updates !== 0) continue;
-    let end = start;
-    let flips = frames[start].flips;
-    while (end + 1 < frames.length && frames[end + 1].flips > 0 && frames[end + 1].updates === 0)
-      flips += frames[++end].flips;
-    if (flips >= BURST_FRAMES && end + 1 < frames.length) return { start, end };
-    start = end;
-  }
-  return null;
-}
-
-// The time between the stamps of successive shown frames (each frame's end, when its picture
-// went to the canvas and the game went to sleep), for frames `from` to `to` in the log.
-function periods(frames, from, to) {
+// The time between the stamps of successive shown entries (each entry's end, when its picture
+// went to the canvas and the game went to sleep), for entries `from` to `to` of the log.
+function periods(entries, from, to) {
   const result = [];
-  for (let k = Math.max(from, 1); k <= to; ++k) result.push(frames[k].endMs - frames[k - 1].endMs);
+  for (let k = Math.max(from, 1); k <= to; ++k) result.push(entries[k].endMs - entries[k - 1].endMs);
   return result;
 }
 
@@ -78,12 +63,12 @@ async function oneLoad(browser, server, slowdown, where, share) {
   await page.keyboard.press('Space');
   // A key held before the game's first frame would be forgotten as the game starts.
   await page.waitForFunction(`(${frameRecords})(${JSON.stringify(PAGE)}).some((f) => f.updates > 0)`, { timeout: 60000 });
-  let frames = [];
+  let entries = [];
   let burst = null;
   await driveRightUntil({ keyDown: (key) => page.keyboard.down(key), keyUp: (key) => page.keyboard.up(key) }, async () => {
-    // A sleep that showed nothing (the game giving way in a long frame) is no frame.
-    frames = (await page.evaluate(frameRecords, PAGE)).filter((f) => f.flips > 0 || f.updates > 0);
-    burst = burstIn(frames);
+    // An entry that showed nothing (the game giving way in a long frame) is left out.
+    entries = (await page.evaluate(frameRecords, PAGE)).filter((f) => f.flips > 0 || f.updates > 0);
+    burst = burstIn(entries, BURST_FRAMES);
     return burst;
   }, BURST_WAIT_S);
   if (isShare(slowdown)) share.set(null);
@@ -91,19 +76,18 @@ async function oneLoad(browser, server, slowdown, where, share) {
   // On a slow or busy machine the burst may not come in time: the play frames still count.
   if (!burst && slowdown === '1') throw new Error(`no burst within ${BURST_WAIT_S} s of holding RIGHT`);
   if (!burst) process.stderr.write(`bench-web: no burst within ${BURST_WAIT_S} s at ${slowdown}\n`);
-  const playEnd = burst ? burst.start : frames.length;
-  const isPlay = (f) => f && f.updates === 1 && f.flips === 0;
+  const playEnd = burst ? burst.start : entries.length;
   const playPeriods = [];
   for (let k = 1; k < playEnd; ++k)
-    if (isPlay(frames[k]) && isPlay(frames[k - 1])) playPeriods.push(frames[k].endMs - frames[k - 1].endMs);
+    if (onePlayFrame(entries[k]) && onePlayFrame(entries[k - 1])) playPeriods.push(entries[k].endMs - entries[k - 1].endMs);
   return {
     slowdown,
     firstFrameMs,
     files: server.served.slice(firstRequest),
-    playMs: frames.slice(0, playEnd).filter(isPlay).map((f) => f.workMs),
-    burstMs: burst ? frames.slice(burst.start, burst.end + 1).map((f) => f.workMs) : [],
+    playMs: entries.slice(0, playEnd).filter(onePlayFrame).map((f) => f.workMs),
+    burstMs: burst ? entries.slice(burst.start, burst.end + 1).map((f) => f.workMs) : [],
     playPeriodsMs: playPeriods,
-    burstPeriodsMs: burst ? periods(frames, burst.start, burst.end) : [],
+    burstPeriodsMs: burst ? periods(entries, burst.start, burst.end) : [],
   };
 }
 

@@ -3,23 +3,35 @@
 set(WOBBLEBOOM_WEB_OUTPUT "${PROJECT_BINARY_DIR}/site" CACHE PATH "Folder of the page to host")
 set(web_page "${PROJECT_SOURCE_DIR}/src/web/page")
 set_target_properties(wobbleboom PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${WOBBLEBOOM_WEB_OUTPUT}")
-# The game's exports are the ones contract.js names; -Werror=undefined makes emcc fail on a name
-# the game lacks, also in a build without WOBBLEBOOM_WERROR.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${web_page}/contract.js")
-file(READ "${web_page}/contract.js" contract)
-string(REGEX MATCH "exports: \\[([^]]*)\\]" exports_list "${contract}")
-string(REGEX MATCHALL "'[A-Za-z0-9_]+'" exports "${CMAKE_MATCH_1}")
-if(NOT exports)
-  message(FATAL_ERROR "page.cmake: contract.js names no exports")
+# The seam's table is contract.js: seam.js writes the game's side of it (web_seam.h) and the
+# link's lists from it, and checks the rest of the tree against it before each link. The game
+# exports exactly contract.js's list (no EMSCRIPTEN_KEEPALIVE); -Werror=undefined makes emcc fail
+# on a name the game lacks, also in a build without WOBBLEBOOM_WERROR.
+find_program(WOBBLEBOOM_NODE node REQUIRED)
+set(seam_dir "${PROJECT_BINARY_DIR}/seam")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${web_page}/contract.js" "${CMAKE_CURRENT_LIST_DIR}/seam.js")
+execute_process(COMMAND "${WOBBLEBOOM_NODE}" "${CMAKE_CURRENT_LIST_DIR}/seam.js" write "${web_page}/contract.js" "${seam_dir}"
+                RESULT_VARIABLE seam_written)
+if(NOT seam_written EQUAL 0)
+  message(FATAL_ERROR "page.cmake: contract.js does not make a seam (seam.js says why above)")
 endif()
-list(TRANSFORM exports REPLACE "'(.*)'" "'_\\1'")
-list(JOIN exports "," exports)
+include("${seam_dir}/seam.cmake")
+target_include_directories(wobbleboom_core PRIVATE "${seam_dir}")
+file(GLOB seam_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/web/*.cpp" "${PROJECT_SOURCE_DIR}/src/web/*.h"
+     "${web_page}/*.js" "${web_page}/index.html" "${PROJECT_SOURCE_DIR}/tests/web/*.js" "${PROJECT_SOURCE_DIR}/bench/web/*.js")
+add_custom_command(OUTPUT "${seam_dir}/checked"
+  COMMAND "${WOBBLEBOOM_NODE}" "${CMAKE_CURRENT_LIST_DIR}/seam.js" check "${PROJECT_SOURCE_DIR}" "${seam_dir}/checked"
+  DEPENDS ${seam_sources} "${CMAKE_CURRENT_LIST_DIR}/seam.js"
+  COMMENT "Checking the seam between the game and the page against contract.js"
+  VERBATIM)
+add_custom_target(web_seam_check DEPENDS "${seam_dir}/checked")
+add_dependencies(wobbleboom_core web_seam_check)
 # The loops sleep through the seam; ASYNCIFY turns each sleep into a return to the browser.
 target_link_options(wobbleboom PRIVATE
   -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web,worker
   -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=33554432
-  "-sEXPORTED_FUNCTIONS=[${exports}]" -Werror=undefined
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','ENV','addRunDependency','removeRunDependency','HEAPU8']"
+  "-sEXPORTED_FUNCTIONS=[${SEAM_EXPORTS}]" -Werror=undefined
+  "-sEXPORTED_RUNTIME_METHODS=[${SEAM_RUNTIME}]"
 )
 target_compile_options(wobbleboom_core PRIVATE -O2)
 

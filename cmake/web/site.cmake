@@ -1,7 +1,7 @@
 # Puts the page beside the game in the site folder, then writes sw.js, the service worker that
 # keeps this build for play offline, named by a hash of every file of the site.
 # Usage: cmake -DPAGE=src/web/page -DICONS=data/icons -DSITE=<site> -P site.cmake
-# With -DONLY_WORKER=ON it only writes sw.js again for the files the site holds.
+# With -DONLY_SERVICE_WORKER=ON it only writes sw.js again for the files the site holds.
 foreach(var PAGE SITE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "site.cmake: ${var} is not set")
@@ -10,7 +10,7 @@ endforeach()
 
 include("${CMAKE_CURRENT_LIST_DIR}/replace.cmake")
 
-if(NOT ONLY_WORKER)
+if(NOT ONLY_SERVICE_WORKER)
   # The style sheet goes inside index.html: one request less before the first paint.
   file(READ "${PAGE}/index.html" html)
   file(READ "${PAGE}/page.css" css)
@@ -43,7 +43,7 @@ foreach(name IN LISTS files)
 endforeach()
 string(SHA256 build "${listing}")
 string(SUBSTRING "${build}" 0 16 build)
-file(READ "${PAGE}/service-worker.js" worker)
-replace_once(worker "@BUILD@" "${build}")
-replace_once(worker "@FILES@" "${quoted}")
-file(WRITE "${SITE}/sw.js" "${worker}")
+file(READ "${PAGE}/service-worker.js" service_worker)
+replace_once(service_worker "@BUILD@" "${build}")
+replace_once(service_worker "@FILES@" "${quoted}")
+file(WRITE "${SITE}/sw.js" "${service_worker}")

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "attract/attract_screens.h"
-#include "shell/platform.h"
+#include "base/platform.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <cstdio>
 
+#include "base/hall_of_fame.h"
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "screen/text.h"
-#include "shell/hall_of_fame.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 namespace {
 

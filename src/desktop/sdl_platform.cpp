@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/platform.h"
+#include "base/rect_merge.h"
 #include "desktop/pads.h"
 #include "desktop/window_size.h"
-#include "screen/dirty_rects.h"
-#include "shell/platform.h"
 
 namespace {
 
@@ -91,10 +91,8 @@ public:
         }
         // sdl12-compat hands each rectangle to SDL 2 on its own, at a cost far above its pixels';
         // an element's erased and drawn rectangles mostly overlap and can go as one.
-        if (count <= MAX_RECTS)
-            SDL_UpdateRects(surface, merge_overlapping(rects, count, merged_), merged_);
-        else
-            SDL_UpdateRects(surface, count, rects);
+        RectList shown = merged_.of(rects, count);
+        SDL_UpdateRects(surface, shown.count, shown.rects);
         // It keeps a partial update until its next SDL_Delay, which presents it first: that was
         // in the frame's sleep, so a play frame lasted 16 ms plus the present. Presenting now
         // puts that cost inside the 16 ms and the pixels on the screen at once.
@@ -119,7 +117,7 @@ private:
     }
 
     bool presents_late_ = linked_to_sdl12_compat();
-    SDL_Rect merged_[MAX_RECTS];
+    MergedRects merged_;
     PadKeys pad_keys_;
 };
 

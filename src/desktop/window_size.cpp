@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "base/screen.h"
 #include "desktop/sdl2.h"
-#include "shell/startup.h"
 
 int window_scale(int usable_w, int usable_h) { return std::max(1, std::min(usable_w / SCREEN_W, usable_h / SCREEN_H)); }
 

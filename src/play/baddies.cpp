@@ -1,11 +1,15 @@
 #include "play/baddies.h"
 
+#include <cassert>
+
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "play/cannon.h"
 #include "play/debris.h"
+#include "play/progress.h"
 #include "play/random.h"
 #include "play/seesaw.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
 
 Baddie baddies[NUM_BADDIES];
 
@@ -16,7 +20,12 @@ constexpr int CHIPS_PER_HIT = 10;
 // Left nine from the left edge inwards, right nine mirrored about the centre; the middle is empty.
 int hook_x(int i) { return i < 9 ? 24 * i + 54 : 778 - 24 * i; }
 
-bool in_drop_period(int frame_count) { return frame_count % (21 - level) == 0; }
+bool in_drop_period(int frame_count)
+{
+    // Past level 20 the period would be 0 or negative, and the fall speed past its table.
+    assert(level >= 1 && level <= MAX_LEVEL);
+    return frame_count % (21 - level) == 0;
+}
 
 int fall_speed() { return level / 3 + 1; }
 
@@ -34,7 +43,7 @@ bool touches_bullet(const PlayState& state, const Baddie& b)
 {
     int wb = sprite_w(IMG_BULLET), hb = sprite_h(IMG_BULLET);
     int wd = sprite_w(IMG_BADDIE1), hd = sprite_h(IMG_BADDIE1);
-    int bx = state.bullet_x - wb / 2 + 320;
+    int bx = state.bullet_x - wb / 2 + SCREEN_CENTRE;
     int by = state.bullet_y;
     return bx + wb >= b.x && b.x + wd >= bx && by + hb >= b.y && b.y + hd >= by;
 }
@@ -46,7 +55,7 @@ void shoot(PlayState& state, Baddie& b)
     int wd = sprite_w(IMG_BADDIE1), hd = sprite_h(IMG_BADDIE1);
     for (int k = 0; k < CHIPS_PER_HIT; ++k)
         spawn_particle(b.x, b.y, b.x + wd, b.y + hd, PARTICLE_CHIP);
-    score += level;
+    score_points(level);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/startup.h"
+#include "base/screen.h"
 
 namespace {
 

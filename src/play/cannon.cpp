@@ -1,9 +1,12 @@
 #include "play/cannon.h"
 
+#include <cassert>
+
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "play/debris.h"
 #include "play/seesaw.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
 
 int cannon_x = 0;
 int wheel_frame = 0;
@@ -14,11 +17,11 @@ constexpr int MAX_SPEED = 12;
 constexpr int BULLET_SPEED = 12;
 
 // Both wheels stay on the screen.
-int min_cannon_x() { return sprite_w(IMG_WHEEL1) + sprite_w(IMG_CANNON) / 2 - 320; }
-int max_cannon_x() { return 320 - sprite_w(IMG_WHEEL1) - sprite_w(IMG_CANNON) / 2; }
+int min_cannon_x() { return sprite_w(IMG_WHEEL1) + sprite_w(IMG_CANNON) / 2 - SCREEN_CENTRE; }
+int max_cannon_x() { return SCREEN_CENTRE - sprite_w(IMG_WHEEL1) - sprite_w(IMG_CANNON) / 2; }
 
 // Screen x of the body's left edge.
-int body_left() { return cannon_x - sprite_w(IMG_CANNON) / 2 + 320; }
+int body_left() { return cannon_x - sprite_w(IMG_CANNON) / 2 + SCREEN_CENTRE; }
 
 void arrive(PlayState& state)
 {
@@ -52,17 +55,31 @@ void draw_wheel(int x, int frame, bool show)
 
 }  // namespace
 
+void reset_cannon(PlayState& state)
+{
+    cannon_x = 0;
+    wheel_frame = 0;
+    state.cannon_vx = 0;
+    state.seeking = false;
+    state.seek_x = 0;
+    state.bullet_active = false;
+    state.bullet_x = 0;
+    state.bullet_y = 0;
+}
+
 void fire_cannon(PlayState& state)
 {
     if (!state.fire_pressed || state.bullet_active)
         return;
     state.bullet_active = true;
     state.bullet_x = cannon_x;
-    state.bullet_y = plank_y(cannon_x + 320) - (sprite_h(IMG_CANNON) / 2 + sprite_h(IMG_WHEEL1));
+    state.bullet_y = plank_y(cannon_x + SCREEN_CENTRE) - (sprite_h(IMG_CANNON) / 2 + sprite_h(IMG_WHEEL1));
 }
 
 void move_cannon(PlayState& state)
 {
+    // steer_cannon keeps the speed in range; a faster cannon would jump through weights.
+    assert(state.cannon_vx >= -MAX_SPEED && state.cannon_vx <= MAX_SPEED);
     cannon_x += state.cannon_vx;
     if (cannon_x < min_cannon_x())
         cannon_x = min_cannon_x();
@@ -119,7 +136,7 @@ void draw_cannon(bool show)
     int l = body_left();
     show_sprite(images[IMG_CANNON], l, plank_y(l) - (sprite_h(IMG_WHEEL1) + hc / 2), wc, hc, show);
     // The wheels turn a frame every 4 pixels of travel, one frame apart.
-    wheel_frame = ((cannon_x + 320) / 4) % 3;
+    wheel_frame = ((cannon_x + SCREEN_CENTRE) / 4) % 3;
     draw_wheel(l - ww, wheel_frame, show);
     draw_wheel(l + wc, wheel_frame + 1, show);
 }
@@ -129,6 +146,6 @@ void draw_bullet(const PlayState& state, bool show)
     if (!state.bullet_active)
         return;
     int wb = sprite_w(IMG_BULLET);
-    show_sprite(images[IMG_BULLET], state.bullet_x - wb / 2 + 320, state.bullet_y, wb, sprite_h(IMG_BULLET),
-                show);
+    show_sprite(images[IMG_BULLET], state.bullet_x - wb / 2 + SCREEN_CENTRE, state.bullet_y, wb,
+                sprite_h(IMG_BULLET), show);
 }

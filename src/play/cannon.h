@@ -1,6 +1,8 @@
 #pragma once
 #include "play/play_state.h"
 
+// The cannon at rest in the middle, its wheels on their first frame, no cannonball, no mouse target.
+void reset_cannon(PlayState& state);
 // A fire request starts a cannonball at the cannon when none is in flight.
 void fire_cannon(PlayState& state);
 // Moves the cannon by its velocity and holds it inside its travel.

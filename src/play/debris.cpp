@@ -1,11 +1,13 @@
 #include "play/debris.h"
 
+#include <cassert>
+
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "play/seesaw.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 Particle particles[NUM_PARTICLES];
 int wreck_timer = 0;
@@ -27,7 +29,9 @@ Particle* free_slot()
 // The colour range narrows as the wreck runs down and ends dark blue.
 Uint32 debris_color()
 {
-    // Debris lives exactly as long as the wreck; a stray piece without one is drawn in the last colour.
+    // Debris lives exactly as long as the wreck. Only the benchmarks' field flies debris without
+    // one, drawn in the last colour.
+    assert(wreck_timer > 0);
     int t = wreck_timer > 0 ? wreck_timer : 1;
     int r1 = random_draw(), r2 = random_draw(), r3 = random_draw();
     return SDL_MapRGB(screen->format, static_cast<Uint8>(r1 % t), static_cast<Uint8>(r2 % t + 64),
@@ -94,9 +98,9 @@ void spawn_particle(int x1, int y1, int x2, int y2, int kind)
 void wreck_cannon(int x)
 {
     int wc = sprite_w(IMG_CANNON), ww = sprite_w(IMG_WHEEL1);
-    int left = x + 320 - wc / 2 - ww;
+    int left = x + SCREEN_CENTRE - wc / 2 - ww;
     // The debris starts on the plank line under the cannon's centre and just below it.
-    int top = plank_y(x + 320);
+    int top = plank_y(x + SCREEN_CENTRE);
     int width = wc + 2 * ww;
     int height = sprite_h(IMG_WHEEL1) + sprite_h(IMG_CANNON) / 2;
     for (int i = 0; i < NUM_PARTICLES; ++i) {
@@ -105,6 +109,14 @@ void wreck_cannon(int x)
         spawn_particle(left, top, left + width, top + height, PARTICLE_DEBRIS);
     }
     wreck_timer = WRECK_FRAMES;
+}
+
+bool count_down_wreck()
+{
+    if (wreck_timer == 0)
+        return false;
+    --wreck_timer;
+    return wreck_timer == 0;
 }
 
 void move_particles(int frame_count)
@@ -138,4 +150,5 @@ void clear_particles()
 {
     for (Particle& p : particles)
         p.time = 0;
+    wreck_timer = 0;
 }

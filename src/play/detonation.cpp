@@ -1,30 +1,24 @@
 #include "play/detonation.h"
 
+#include "base/platform.h"
+#include "base/screen.h"
 #include "play/block_copy.h"
 #include "play/play_state.h"
+#include "play/progress.h"
 #include "play/random.h"
-#include "screen/backdrop.h"
-#include "shell/platform.h"
-#include "shell/startup.h"
 
 namespace {
 
 constexpr int BURST_FRAMES = 32;
 constexpr int BLOCK = 6;
 // The burst's centre: the middle of the bottom edge, where the crate stands.
-constexpr int CENTRE_X = SCREEN_W / 2;
+constexpr int CENTRE_X = SCREEN_CENTRE;
 constexpr int CENTRE_Y = SCREEN_H;
 
 SDL_Surface* (*blast_surface_maker)() = make_blast_surface;
 
 // Eighths: 13 for frames 0 to 4, 12 for 5 to 24, 11 for 25 to 31.
 int burst_scale(int frame) { return (64 - frame) / 20 + 10; }
-
-void level_backdrop()
-{
-    const LevelColor& c = level_colors[(level - 1) / 2];
-    draw_backdrop(c.r, c.g, c.b);
-}
 
 // t * c in wrapping 32-bit arithmetic, its truncating remainder by 2 stored in a byte: 0 when
 // even, 1 when odd and not negative, 255 when odd and negative.
@@ -108,7 +102,7 @@ void flash()
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 64));
     platform().flip(screen);
     platform().delay(1000);
-    level_backdrop();
+    draw_level_backdrop();
 }
 
 }  // namespace
@@ -179,6 +173,6 @@ int detonate()
         pace_frame(frame_start);
     }
     SDL_FreeSurface(blast);
-    level_backdrop();
+    draw_level_backdrop();
     return result;
 }

@@ -1,46 +1,26 @@
 #include "play/play_loop.h"
 
+#include <cassert>
+
+#include "base/platform.h"
+#include "base/screen.h"
 #include "play/baddies.h"
 #include "play/cannon.h"
 #include "play/debris.h"
 #include "play/detonation.h"
+#include "play/progress.h"
 #include "play/seesaw.h"
-#include "screen/backdrop.h"
 #include "screen/dirty_rects.h"
 #include "screen/status_line.h"
-#include "shell/platform.h"
-#include "shell/startup.h"
-
-int score = 0;
-int level = 1;
-
-const LevelColor level_colors[10] = {
-    {0, 0, 0},    {0, 64, 64},   {0, 64, 128}, {89, 67, 67},  {90, 100, 90},
-    {142, 11, 11}, {85, 84, 6},  {34, 33, 134}, {84, 84, 21}, {126, 22, 27},
-};
 
 namespace {
 
-constexpr int SCREEN_CENTRE = SCREEN_W / 2;
-
-void draw_level_backdrop()
-{
-    const LevelColor& c = level_colors[(level - 1) / 2];
-    draw_backdrop(c.r, c.g, c.b);
-}
-
-// What a game start and a detonation both put back: cannon, cannonball, plank and the row.
+// What a game start and a detonation both put back: cannon, cannonball, plank and the row. A
+// detonation comes only while the cannon is intact, so no wreck is left to end.
 void reset_field(PlayState& state)
 {
-    state.bullet_active = false;
-    state.bullet_x = 0;
-    state.bullet_y = 0;
-    cannon_x = 0;
-    state.cannon_vx = 0;
-    state.seeking = false;
-    state.seek_x = 0;
-    wreck_timer = 0;
-    tilt = 0;
+    reset_cannon(state);
+    reset_plank();
     state.left_held = false;
     state.right_held = false;
     reset_baddies(true);
@@ -63,8 +43,7 @@ void complete_level(const BaddieCounts& counts)
 {
     if (counts.up != 0)
         return;
-    if (level <= MAX_LEVEL - 1)
-        ++level;
+    next_level();
     draw_level_backdrop();
     reset_baddies(counts.landed == NUM_BADDIES);
 }
@@ -129,7 +108,7 @@ void erase_pass(const PlayState& state)
 {
     draw_left_detonator(false);
     draw_right_detonator(false);
-    draw_status(false);
+    draw_status(score, level, false);
     show_cannon(state, false);
     draw_particles(false);
     draw_baddies(false);
@@ -139,7 +118,7 @@ void erase_pass(const PlayState& state)
 // The plank covers the plungers, the cannon and the debris; the weights sit on top of it.
 void draw_pass(const PlayState& state)
 {
-    draw_status(true);
+    draw_status(score, level, true);
     draw_left_detonator(true);
     draw_right_detonator(true);
     show_cannon(state, true);
@@ -148,25 +127,13 @@ void draw_pass(const PlayState& state)
     draw_baddies(true);
 }
 
-// The wreck freezes the field for 128 frames; the row is rehung as it ends.
-void count_down_wreck()
-{
-    if (wreck_timer == 0)
-        return;
-    --wreck_timer;
-    if (wreck_timer == 0)
-        reset_baddies(false);
-}
-
 }  // namespace
 
 void start_game(PlayState& state)
 {
     state = PlayState{};  // not done, no quit, frame_count 0
-    level = 1;
-    score = 0;
+    start_progress();
     reset_field(state);
-    wheel_frame = 0;
     clear_particles();
     draw_level_backdrop();
 }
@@ -201,6 +168,8 @@ void handle_play_event(PlayState& state, const SDL_Event& event)
 
 void run_update_block(PlayState& state)
 {
+    // The wreck freezes the field: nothing here runs while it lasts.
+    assert(wreck_timer == 0);
     fire_cannon(state);
     move_cannon(state);
     steer_cannon(state);
@@ -216,12 +185,14 @@ void play_frame(PlayState& state)
 {
     ++state.frame_count;
     state.frame_start = platform().ticks();
-    num_rects = 0;
+    clear_dirty_rects();
     erase_pass(state);
     poll_events(state);
     if (wreck_timer == 0)
         run_update_block(state);
-    count_down_wreck();
+    // The wreck freezes the field for 128 frames; the row is rehung as it ends.
+    if (count_down_wreck())
+        reset_baddies(false);
     move_particles(state.frame_count);
     draw_pass(state);
     platform().update_rects(screen, num_rects, rects);

@@ -2,10 +2,10 @@
 #include <SDL.h>
 
 // What the play modules share: the game's score and level, the per-game record of the play loop,
-// the plank's slope, the weights, the cannon and the particles. Each is owned (changed) by one
-// module, named beside it; the others only read it.
+// the plank's slope, the weights, the cannon and the particles. Each global is owned (changed) by
+// one module, named beside it; the others read it or call the owner's functions.
 
-// Owned by the play loop.
+// Owned by progress (play/progress.h).
 extern int score;
 extern int level;  // 1 to 20
 constexpr int MAX_LEVEL = 20;
@@ -14,6 +14,7 @@ struct LevelColor {
 };
 extern const LevelColor level_colors[10];  // entry (level - 1) / 2
 
+// The play loop's record of one game; the modules given it change the fields their rules name.
 struct PlayState {
     int frame_count = 0;  // frames since the game began; the first frame is 1
     Uint32 frame_start = 0;

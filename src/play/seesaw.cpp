@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "play/play_state.h"
 #include "screen/dirty_rects.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 int tilt = 0;
 
@@ -39,7 +39,7 @@ void draw_detonator(int detonator_x, int px, bool show)
 
 int plank_y(int x)
 {
-    int t = wrap(std::int64_t{x} - 320);
+    int t = wrap(std::int64_t{x} - SCREEN_CENTRE);
     t = wrap(std::int64_t{t} * tilt);
     t = t / sprite_w(IMG_PANEL);
     t = t / 80;
@@ -48,6 +48,8 @@ int plank_y(int x)
 
 void add_torque(int x, int mass) { tilt = wrap(tilt + std::int64_t{wrap(std::int64_t{x} * mass) / 320}); }
 
+void reset_plank() { tilt = 0; }
+
 void load_plank(int frame_count)
 {
     if (!in_load_period(frame_count))
@@ -55,7 +57,7 @@ void load_plank(int frame_count)
     add_torque(cannon_x, 50);
     for (const Baddie& b : baddies)
         if (b.active && b.landed)
-            add_torque(b.x + sprite_w(IMG_BADDIE1) / 2 - 320, 10);
+            add_torque(b.x + sprite_w(IMG_BADDIE1) / 2 - SCREEN_CENTRE, 10);
 }
 
 bool plank_on_detonator() { return plank_y(0) > detonator_top() || plank_y(SCREEN_W - 1) > detonator_top(); }

@@ -4,6 +4,8 @@
 int plank_y(int x);
 // Adds the torque of a weight of the given mass at distance x from the centre.
 void add_torque(int x, int mass);
+// The plank level again, as at a game's start and after a detonation.
+void reset_plank();
 // The periodic load: in frames of the drop period the cannon and every landed weight add torque.
 void load_plank(int frame_count);
 // True when an end of the plank has sunk below the top of its detonator.

@@ -1,6 +1,6 @@
 #pragma once
+#include "base/platform.h"
 #include "replay/replay_file.h"
-#include "shell/platform.h"
 
 // Stands between the game and the platform while a replay plays: the game gets the recorded
 // events, frame by frame, and none of the platform's own. A quit from the platform (the viewer

@@ -1,6 +1,6 @@
 #pragma once
+#include "base/platform.h"
 #include "replay/replay_file.h"
-#include "shell/platform.h"
 
 // Stands between the game and the platform for one game and writes down what reached the game,
 // frame by frame. Made as the game starts, so it takes the random source's state then.

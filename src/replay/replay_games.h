@@ -1,6 +1,6 @@
 #pragma once
+#include "base/platform.h"
 #include "replay/replay_file.h"
-#include "shell/platform.h"
 
 // One game at the player's keys, kept as a replay (kept_games.h). play_game's result.
 bool play_kept_game();

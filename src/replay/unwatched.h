@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/platform.h"
+#include "base/platform.h"
 
 // Runs the game with nothing shown and a clock that moves only when a frame sleeps, so frames go
 // as fast as the machine runs them; no event ever comes from it.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/screen.h"
 #include "screen/text.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "screen/dirty_rects.h"
-#include "shell/platform.h"
+#include "base/platform.h"
+#include "base/rect_merge.h"
 
 // The replay's window: the viewer's keys (SPACE pauses and goes on, RIGHT and LEFT double and
 // halve the speed, ESC or closing the window leaves) and the clock at the chosen speed. Above

@@ -1,9 +1,11 @@
 #include "screen/backdrop.h"
 
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "screen/dirty_rects.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
+
+Rgb bg_color = {0, 0, 0};
 
 namespace {
 
@@ -19,9 +21,10 @@ void draw_backdrop(Uint8 red, Uint8 green, Uint8 blue)
 {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, red, green, blue));
     bg_color = {red, green, blue};
-    blit_at(IMG_FUSE, 320 - sprite_w(IMG_FUSE) / 2, 480 - sprite_h(IMG_FUSE));
-    blit_at(IMG_TNT, 320 - sprite_w(IMG_TNT) / 2, 480 - sprite_h(IMG_TNT));
-    blit_at(IMG_AXIS, 320 - sprite_w(IMG_AXIS) / 2, 480 - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS));
+    blit_at(IMG_FUSE, SCREEN_CENTRE - sprite_w(IMG_FUSE) / 2, SCREEN_H - sprite_h(IMG_FUSE));
+    blit_at(IMG_TNT, SCREEN_CENTRE - sprite_w(IMG_TNT) / 2, SCREEN_H - sprite_h(IMG_TNT));
+    blit_at(IMG_AXIS, SCREEN_CENTRE - sprite_w(IMG_AXIS) / 2,
+            SCREEN_H - sprite_h(IMG_TNT) - sprite_h(IMG_AXIS));
     platform().flip(screen);
-    num_rects = 0;
+    clear_dirty_rects();
 }

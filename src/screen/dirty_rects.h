@@ -1,25 +1,23 @@
 #pragma once
 #include <SDL.h>
 
-constexpr int MAX_RECTS = 512;
+#include "base/rect_merge.h"
 
 // The rectangles changed in the frame being built, shown by one update at the frame's end.
 extern SDL_Rect rects[MAX_RECTS];
 extern int num_rects;
+// Empties the list, as each play frame starts and once the whole screen has been shown.
+void clear_dirty_rects();
 
 struct Rgb {
     Uint8 r, g, b;
 };
-// The play field's background colour; set only by draw_backdrop.
+// The play field's background colour; owned by draw_backdrop (backdrop.cpp).
 extern Rgb bg_color;
 
 // Clips the rectangle to the screen in place and appends it; a full list or an off-screen
 // rectangle is dropped.
 void add_dirty_rect(SDL_Rect* rect);
-// Writes the rectangles to out (room for count) with every group of overlapping ones replaced
-// by their bounding box, repeated until no two overlap; returns how many it wrote. Every pixel
-// of the input is in the output.
-int merge_overlapping(const SDL_Rect* in, int count, SDL_Rect* out);
 
 // Fills the rectangle with the background colour; records nothing.
 void erase_rect(SDL_Rect* rect);

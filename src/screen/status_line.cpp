@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "play/play_state.h"
 #include "screen/dirty_rects.h"
 #include "screen/text.h"
 
-void draw_status(bool show)
+void draw_status(int score, int level, bool show)
 {
     char line[32];
     std::snprintf(line, sizeof line, "SCORE %05d  LEVEL %2d", score, level);

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <cstring>
 
-#include "shell/sprites.h"
-#include "shell/startup.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 
 int font_cell_w() { return sprite_w(IMG_LETTERS) / 26; }
 

@@ -8,9 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "shell/hall_of_fame.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
+#include "base/hall_of_fame.h"
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 
 SDL_Surface* screen = nullptr;
 bool use_sound = false;

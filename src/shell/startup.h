@@ -1,12 +1,6 @@
 #pragma once
-#include <SDL.h>
 
-// The display surface, 640 by 480, set once by setup and owned by SDL.
-extern SDL_Surface* screen;
 extern bool use_sound;
-
-constexpr int SCREEN_W = 640;
-constexpr int SCREEN_H = 480;
 
 // Called first in main: the game outlives whatever becomes of its standard output and error.
 void keep_standard_streams();

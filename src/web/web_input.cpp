@@ -1,10 +1,9 @@
 #include "web/web_input.h"
 
-#include <emscripten.h>
-
 #include <cstring>
 
-#include "shell/startup.h"
+#include "base/screen.h"
+#include "web_seam.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ constexpr int QUEUE_SIZE = 256;
 SDL_Event queue[QUEUE_SIZE];
 int head = 0;
 int count = 0;
-char key_code[32];
+char key_code[seam::KEY_CODE_BYTES];
 
 void push(const SDL_Event& event)
 {
@@ -63,9 +62,9 @@ bool web_input_pop(SDL_Event* event)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE char* web_key_code() { return key_code; }
+char* web_key_code() { return key_code; }
 
-EMSCRIPTEN_KEEPALIVE void web_push_key(int down, int alt)
+void web_push_key(int down, int alt)
 {
     key_code[sizeof key_code - 1] = '\0';
     SDL_Event event;
@@ -78,7 +77,7 @@ EMSCRIPTEN_KEEPALIVE void web_push_key(int down, int alt)
         push(event);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_push_mouse_motion(int x, int y)
+void web_push_mouse_motion(int x, int y)
 {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
@@ -88,7 +87,7 @@ EMSCRIPTEN_KEEPALIVE void web_push_mouse_motion(int x, int y)
     push(event);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_push_mouse_button(int x, int y, int down)
+void web_push_mouse_button(int x, int y, int down)
 {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);

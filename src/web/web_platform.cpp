@@ -1,15 +1,33 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
-#include "screen/dirty_rects.h"
-#include "shell/platform.h"
-#include "shell/startup.h"
+#include "base/platform.h"
+#include "base/rect_merge.h"
+#include "base/screen.h"
 #include "web/web_frame_log.h"
 #include "web/web_input.h"
 #include "web/web_warm_up.h"
+#include "web_seam.h"
 
 namespace {
+
+static_assert(SCREEN_W == seam::SCREEN_W && SCREEN_H == seam::SCREEN_H, "contract.js's screen is the game's");
+
+// presentRects reads SDL_Rect's fields where contract.js says they are.
+template <typename Field>
+constexpr bool rect_field_is(std::size_t at, seam::RectField field)
+{
+    return at == static_cast<std::size_t>(field.at) && sizeof(Field) == 2 && std::is_signed<Field>::value == field.is_signed;
+}
+static_assert(sizeof(SDL_Rect) == seam::RECT_BYTES, "SDL_Rect's size is contract.js's rect.bytes");
+static_assert(rect_field_is<decltype(SDL_Rect::x)>(offsetof(SDL_Rect, x), seam::RECT_X) &&
+                  rect_field_is<decltype(SDL_Rect::y)>(offsetof(SDL_Rect, y), seam::RECT_Y) &&
+                  rect_field_is<decltype(SDL_Rect::w)>(offsetof(SDL_Rect, w), seam::RECT_W) &&
+                  rect_field_is<decltype(SDL_Rect::h)>(offsetof(SDL_Rect, h), seam::RECT_H),
+              "SDL_Rect's fields are where contract.js's rect says, 16-bit and signed as it says");
 
 // Shows the rectangles of the picture, RGBA bytes, in the canvas (game.js draws them).
 EM_JS(void, present_rects, (const void* picture, const SDL_Rect* rects, int count), {
@@ -83,10 +101,8 @@ public:
         ++updates_;
         // An element's erased and drawn rectangles mostly overlap: the canvas takes those
         // pixels once, as one box.
-        if (count <= MAX_RECTS)
-            present(surface, merged_, merge_overlapping(rects, count, merged_));
-        else
-            present(surface, rects, count);
+        RectList shown = merged_.of(rects, count);
+        present(surface, shown.rects, shown.count);
     }
     void flip(SDL_Surface* surface) override
     {
@@ -102,7 +118,7 @@ private:
     double late_ms_ = 0.0;
     Sint32 flips_ = 0;
     Sint32 updates_ = 0;
-    SDL_Rect merged_[MAX_RECTS];
+    MergedRects merged_;
 };
 
 }  // namespace

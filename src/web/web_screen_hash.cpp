@@ -1,13 +1,12 @@
 #include <SDL.h>
-#include <emscripten.h>
 
 #include <cstring>
 
-#include "shell/startup.h"
+#include "base/screen.h"
 
 // The screen as the game drew it, for the browser tests to compare with the canvas: FNV-1a over
 // each pixel's red, green and blue bytes, row by row.
-extern "C" EMSCRIPTEN_KEEPALIVE Uint32 web_screen_hash()
+extern "C" Uint32 web_screen_hash()
 {
     Uint32 hash = 2166136261u;
     if (!screen)

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "shell/startup.h"
+#include "base/screen.h"
 
 void warm_up_screen_sized_blits()
 {

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,33 +21,6 @@
 #include <stdexcept>
 
 namespace fs = std::filesystem;
-
-bool set_child_stream(int fd, StreamEnd end, const int (&pipe_fds)[2])
-{
-    bool done = true;
-    if (end == StreamEnd::PIPE || end == StreamEnd::READER_GONE) {
-        done = dup2(pipe_fds[1], fd) == fd;
-    } else if (end == StreamEnd::CLOSED) {
-        close(fd);
-    } else {
-        int full = open("/dev/full", O_WRONLY);
-        done = full >= 0 && (full == fd || dup2(full, fd) == fd);
-        if (full >= 0 && full != fd)
-            close(full);
-    }
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    return done;
-}
-
-int parent_stream(StreamEnd end, const int (&pipe_fds)[2])
-{
-    close(pipe_fds[1]);
-    if (end == StreamEnd::PIPE)
-        return pipe_fds[0];
-    close(pipe_fds[0]);
-    return -1;
-}
 
 int read_pipes_once(pollfd (&fds)[2], int timeout_ms, const std::function<void(int, const char*, size_t)>& got)
 {
@@ -67,59 +41,125 @@ int read_pipes_once(pollfd (&fds)[2], int timeout_ms, const std::function<void(i
     return (fds[0].fd >= 0) + (fds[1].fd >= 0);
 }
 
-ProcessResult run_game(const ProcessOptions& options)
+pid_t fork_tied_child()
+{
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork");
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+    }
+    return pid;
+}
+
+namespace {
+
+// In a forked child: makes `fd` (1 or 2) what `end` says, from the pipe (read end, write end) made
+// for it. Returns false when that failed.
+bool set_child_stream(int fd, StreamEnd end, const int (&pipe_fds)[2])
+{
+    bool done = true;
+    if (end == StreamEnd::PIPE || end == StreamEnd::READER_GONE) {
+        done = dup2(pipe_fds[1], fd) == fd;
+    } else if (end == StreamEnd::CLOSED) {
+        close(fd);
+    } else {
+        int full = open("/dev/full", O_WRONLY);
+        done = full >= 0 && (full == fd || dup2(full, fd) == fd);
+        if (full >= 0 && full != fd)
+            close(full);
+    }
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return done;
+}
+
+// In the parent, after the fork: closes the child's end of the pipe and returns the read end to
+// collect, or -1 (the read end closed too) when the stream is not a pipe the test reads.
+int parent_stream(StreamEnd end, const int (&pipe_fds)[2])
+{
+    close(pipe_fds[1]);
+    if (end == StreamEnd::PIPE)
+        return pipe_fds[0];
+    close(pipe_fds[0]);
+    return -1;
+}
+
+[[noreturn]] void exec_game(const ProcessOptions& options, const int (&out_pipe)[2], const int (&err_pipe)[2])
+{
+    int devnull = open("/dev/null", O_RDONLY);
+    if (devnull != 0) {
+        dup2(devnull, 0);
+        close(devnull);
+    }
+    if (!set_child_stream(1, options.out, out_pipe) || !set_child_stream(2, options.err, err_pipe))
+        _exit(125);
+    if (options.file_size_limit >= 0) {
+        rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        // A write past the limit then fails as on a full disk instead of killing the game.
+        signal(SIGXFSZ, SIG_IGN);
+    }
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
+        _exit(126);
+    if (options.gid >= 0 && (setgroups(0, nullptr) != 0 || setresgid(options.gid, options.gid, options.gid) != 0))
+        _exit(124);
+    if (options.uid >= 0 && setresuid(options.uid, options.uid, options.uid) != 0)
+        _exit(124);
+    // A change of user or group clears the tie to the test.
+    if (options.uid >= 0 || options.gid >= 0)
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (options.fallocate_error != 0 && !refuse_fallocate(options.fallocate_error)) {
+        std::string why = std::string("cannot refuse fallocate: ") + std::strerror(errno) + "\n";
+        (void)!write(2, why.data(), why.size());
+        _exit(123);
+    }
+    for (const auto& [name, value] : options.env) {
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    std::string binary = options.binary;
+    argv.push_back(binary.data());
+    std::vector<std::string> args = options.args;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+StartedGame start_game(const ProcessOptions& options)
 {
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_RDONLY);
-        if (devnull != 0) {
-            dup2(devnull, 0);
-            close(devnull);
-        }
-        if (!set_child_stream(1, options.out, out_pipe) || !set_child_stream(2, options.err, err_pipe))
-            _exit(125);
-        if (options.file_size_limit >= 0) {
-            rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            // A write past the limit then fails as on a full disk instead of killing the game.
-            signal(SIGXFSZ, SIG_IGN);
-        }
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
-            _exit(126);
-        if (options.gid >= 0 && (setgroups(0, nullptr) != 0 || setresgid(options.gid, options.gid, options.gid) != 0))
-            _exit(124);
-        if (options.uid >= 0 && setresuid(options.uid, options.uid, options.uid) != 0)
-            _exit(124);
-        if (options.fallocate_error != 0 && !refuse_fallocate(options.fallocate_error)) {
-            std::string why = std::string("cannot refuse fallocate: ") + std::strerror(errno) + "\n";
-            (void)!write(2, why.data(), why.size());
-            _exit(123);
-        }
-        for (const auto& [name, value] : options.env) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::vector<char*> argv;
-        std::string binary = options.binary;
-        argv.push_back(binary.data());
-        std::vector<std::string> args = options.args;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
+    StartedGame game;
+    game.pid = fork_tied_child();
+    if (game.pid == 0)
+        exec_game(options, out_pipe, err_pipe);
+    game.out = parent_stream(options.out, out_pipe);
+    game.err = parent_stream(options.err, err_pipe);
+    return game;
+}
+
+ProcessResult run_game(const ProcessOptions& options)
+{
+    StartedGame game = start_game(options);
+    pid_t pid = game.pid;
     ProcessResult result;
     auto start = std::chrono::steady_clock::now();
     bool started = false, termed = false, reaped = false;
     double termed_at = 0;
     int status = 0;
-    pollfd fds[2] = {{parent_stream(options.out, out_pipe), POLLIN, 0}, {parent_stream(options.err, err_pipe), POLLIN, 0}};
+    pollfd fds[2] = {{game.out, POLLIN, 0}, {game.err, POLLIN, 0}};
     int open_fds = (fds[0].fd >= 0) + (fds[1].fd >= 0);
     while (open_fds > 0 || !reaped) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

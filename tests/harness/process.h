@@ -39,17 +39,25 @@ struct ProcessOptions {
     int gid = -1;
 };
 
+// Runs the game to its end (or to the timeout), collecting what it writes.
 ProcessResult run_game(const ProcessOptions& options);
+
+// The game started as the test's child, as `options` say (its timeout, quit and while_running
+// aside); out and err are the read ends of its standard output and error, or -1 where those are no
+// pipe the test reads.
+struct StartedGame {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+StartedGame start_game(const ProcessOptions& options);
+
+// fork(), for a child that dies with the test process, so a crashed test leaves none behind;
+// throws when there is no child.
+pid_t fork_tied_child();
 
 // Whether the process has a handler installed for `signal` (its SigCgt in /proc).
 bool catches_signal(pid_t pid, int signal);
-
-// In a forked child: makes `fd` (1 or 2) what `end` says, from the pipe (read end, write end) made
-// for it. Returns false when that failed.
-bool set_child_stream(int fd, StreamEnd end, const int (&pipe_fds)[2]);
-// In the parent, after the fork: closes the child's end of the pipe and returns the read end to
-// collect, or -1 (the read end closed too) when the stream is not a pipe the test reads.
-int parent_stream(StreamEnd end, const int (&pipe_fds)[2]);
 
 // Waits up to timeout_ms for the child's standard output and error (fds[0] and fds[1]) and hands
 // what they hold to `got` (0 for output, 1 for error). A pipe at its end is closed and its fd set

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "base/hall_of_fame.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "screen/dirty_rects.h"
-#include "shell/hall_of_fame.h"
-#include "shell/sprites.h"
-#include "shell/startup.h"
 
 std::ostream& operator<<(std::ostream& os, const Rgb8& c)
 {

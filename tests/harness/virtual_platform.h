@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "shell/platform.h"
+#include "base/platform.h"
 
 // Virtual time, scripted input and a shadow of the display for tests.
 // A frame is one batch of polling: the n-th time a loop empties the queue ends frame n (from 1).

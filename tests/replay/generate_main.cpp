@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/sprites.h"
 #include "play/play_state.h"
 #include "play/seesaw.h"
 #include "replay/replay.h"
 #include "replay/script.h"
-#include "shell/sprites.h"
 
 namespace {
 

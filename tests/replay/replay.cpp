@@ -7,6 +7,9 @@
 #include <string>
 
 #include "attract/attract_loop.h"
+#include "base/platform.h"
+#include "base/screen.h"
+#include "base/sprites.h"
 #include "harness/surface_pixel.h"
 #include "harness/virtual_platform.h"
 #include "play/play_loop.h"
@@ -16,8 +19,6 @@
 #include "replay/recorder.h"
 #include "replay/replay_games.h"
 #include "replay/script.h"
-#include "shell/platform.h"
-#include "shell/sprites.h"
 #include "shell/startup.h"
 
 namespace {

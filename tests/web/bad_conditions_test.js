@@ -60,7 +60,7 @@ for (const engine of engines()) describe(engine.name, () => {
     })));
 
   test('with a sprite missing the page shows the game\'s own two-line message', { timeout: 120000 }, () =>
-    withServer(engine, { hidden: ['data/images/cannon.png'] }, (server) => withBrowser(engine, {}, async (browser) => {
+    withServer(engine, { missing: ['data/images/cannon.png'] }, (server) => withBrowser(engine, {}, async (browser) => {
       const tab = await browser.open(server.url, { server });
       const message = await shownMessage(tab);
       assert.strictEqual(message.title, 'Wobbleboom could not start');
@@ -75,7 +75,7 @@ for (const engine of engines()) describe(engine.name, () => {
   for (const file of ['game.js', 'wobbleboom.js']) {
     for (const place of engine.places) {
       test(`with ${file} missing and the game ${place.name} the page says which file`, { timeout: 120000 }, () =>
-        withServer(engine, { hidden: [file], place }, (server) =>
+        withServer(engine, { missing: [file], place }, (server) =>
           withBrowser(engine, {}, async (browser) => {
             const tab = await browser.open(server.url, { server });
             const message = await shownMessage(tab);

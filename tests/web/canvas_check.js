@@ -1,14 +1,18 @@
 'use strict';
-// Imported into the game's side of the page (game.js, in its worker or in the page): after each
-// present, once the game has gone to sleep (its frame log then holds the frame), hashes the
-// canvas's own pixels (getImageData) and the screen the game drew (web_screen_hash) and reports
-// both with the frame's kind. Play frames update rectangles; frames that flip the whole screen
-// after play began are the burst's (and the field laid back).
+// Imported into the game's side of the page (game.js, in its worker or in the page), after
+// frame_entries.js: after each present, once the game has gone to sleep (its frame log then holds
+// the frame), hashes the canvas's own pixels (getImageData) and the screen the game drew
+// (web_screen_hash) and reports both with the kind of the log's last entry (frame_entries.js):
+// play frames update rectangles; entries that flip the whole screen once play began are the
+// burst's (and a level's or a game's first picture).
 (function () {
   const { Module, context, afterPresent, report, frameLog } = self[self.wobbleboomContract.globals.game];
   const log = frameLog();
-  const seen = { play: 0, flips: 0, longestFlipRun: 0, mismatches: [] };
+  const kindOf = self.wobbleboomFrameEntries.entryKinds();
+  const seen = { play: 0, flip: 0, longestFlipRun: 0, mismatches: [] };
+  let read = log.count();
   let flipRun = 0;
+  let playBegun = false;
   let pending = false;
   // The hash is web_screen_hash's, over red, green and blue; the screen has no alpha, so every
   // canvas pixel must be opaque, checked apart.
@@ -24,32 +28,32 @@
     }
     return { hash: hash >>> 0, opaque };
   }
-  function lastFrame() {
-    const count = log.count();
-    const { flips, updates } = log.frame(count - 1);
-    return { count, flips, updates };
+  // The kind of the log's last entry, or null before play began; every entry since the last call
+  // is read in turn, and once play began its flips are counted in the run of flips.
+  function lastKind() {
+    let kind = null;
+    for (const count = log.count(); read < count; ++read) {
+      const entry = log.frame(read);
+      kind = kindOf(entry);
+      playBegun = playBegun || kind === 'play';
+      if (kind === 'flip' && playBegun) {
+        flipRun += entry.flips;
+        seen.longestFlipRun = Math.max(seen.longestFlipRun, flipRun);
+      } else if (kind === 'play') {
+        flipRun = 0;
+      }
+    }
+    return playBegun ? kind : null;
   }
   function check() {
     pending = false;
-    const frame = lastFrame();
+    const kind = lastKind();
+    if (!kind) return;
     const shown = canvasHash();
     const drawn = Module._web_screen_hash() >>> 0;
-    let kind = null;
-    // A frame that ran late skips its sleep, so one entry of the log can hold a play frame's
-    // update and the burst's first flip after it: the flip, shown last, names the entry.
-    if (frame.flips > 0 && seen.play > 0) {
-      kind = 'flips';
-      // A burst frame so late that the game skipped its sleep is checked with the next.
-      flipRun += frame.flips;
-      seen.longestFlipRun = Math.max(seen.longestFlipRun, flipRun);
-    } else if (frame.updates > 0) {
-      kind = 'play';
-      flipRun = 0;
-    }
-    if (!kind) return;
     ++seen[kind];
     if ((shown.hash !== drawn || !shown.opaque) && seen.mismatches.length < 5)
-      seen.mismatches.push({ kind, frame: frame.count, canvas: shown.hash.toString(16), opaque: shown.opaque,
+      seen.mismatches.push({ kind, frame: read, canvas: shown.hash.toString(16), opaque: shown.opaque,
                              screen: drawn.toString(16) });
     report({ canvasCheck: seen });
   }

@@ -14,7 +14,8 @@ const { PAGE, importBeside, reportFrom } = require('./page_calls');
 
 const BURST_FRAMES = 32;
 const BURST_WAIT_S = 120;
-const SCRIPTS = Object.fromEntries(['canvas_check.js', 'canvas_tamper.js', 'canvas_tamper_flips.js', 'screen_hash.js']
+const SCRIPTS = Object.fromEntries(['canvas_check.js', 'canvas_tamper.js', 'canvas_tamper_flips.js', 'frame_entries.js',
+                                    'screen_hash.js']
   .map((name) => [name, path.join(__dirname, name)]));
 
 // Breaks of the hand-over between the page and the game, put first in index.html, that the
@@ -69,11 +70,13 @@ for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const pla
     await gameShown(tab, place);
     return tab;
   };
-  // The check's latest report is window.canvasCheck().
+  // The check's latest report is window.canvasCheck(). The reader of the frame log's entries goes
+  // first, its report waited for: in the page, scripts imported together run in any order.
   const importScripts = async (tab, ...names) => {
     await tab.evaluate((page) => {
       window.canvasCheck = () => window[page].reports.filter((r) => r.canvasCheck).map((r) => r.canvasCheck).pop();
     }, PAGE);
+    await reportFrom(tab, 'frame_entries.js', 'frameEntries', 30);
     await importBeside(tab, ...names);
   };
   const checkUnderWay = async (tab, ...names) => {
@@ -102,9 +105,9 @@ for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const pla
     await tab.close();
   });
 
-  // One pixel of the canvas changed behind the game's back after each present, or only after the
-  // burst's (and the field's laying back).
-  for (const [script, kind] of [['canvas_tamper.js', 'play'], ['canvas_tamper_flips.js', 'flips']]) {
+  // One pixel of the canvas changed behind the game's back after each present, or only after
+  // those that flip the whole screen (the burst's).
+  for (const [script, kind] of [['canvas_tamper.js', 'play'], ['canvas_tamper_flips.js', 'flip']]) {
     test(`the check sees a canvas that differs from the game's screen in a ${kind} frame`, { timeout: 300000 }, async () => {
       const tab = await open();
       await checkUnderWay(tab, script, 'canvas_check.js');

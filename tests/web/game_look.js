@@ -11,8 +11,9 @@ const readline = require('readline');
 const { NotSeen } = require('./support');
 const { serve, gameShown } = require('./engines');
 
+const { width: WIDTH, height: HEIGHT } = require('../../src/web/page/contract.js').screen;
+
 const LOOK = process.env.WOBBLEBOOM_LOOK;
-const WIDTH = 640, HEIGHT = 480;
 
 // One web_look process per test file, answering a screenshot per line.
 class Eyes {
@@ -104,12 +105,10 @@ async function pagePoint(tab, x, y) {
   return { x: box.x + (x + 0.5) * box.width / WIDTH, y: box.y + (y + 0.5) * box.height / HEIGHT };
 }
 
-// The game's own lines: the warning that no audio device is there (headless Chromium has
-// none), and the title loop's trace of the arrow keys.
+// The game's own lines: the warning that no audio device is there (the browser build has none,
+// in every engine), and the title loop's trace of the arrow keys.
 const AUDIO_WARNING = ['Warning: Could not set up 44100 Hz audio:', 'No available audio device'];
 const TRACE_LINES = ['Right', 'Left'];
-
-const hookX = (i) => (i < 9 ? 54 + 24 * i : 778 - 24 * i);
 
 // One server for each place the game runs in (engine.places), one browser of `engine`
 // (engines.js) and one web_look for the tests of a file, and the steps they share. A game is the
@@ -178,23 +177,25 @@ function playingSuite(engine, serving = {}) {
   };
 
   // Steers (`pointer` as the.steer takes it) under the weight nearest the pivot, fires (with
-  // `fire`, at a game pixel) and waits for the score to change with that weight gone: the hook
-  // and the last look. A weight may fall on the cannon or move on before the shot: three tries,
-  // then the last try's failure.
+  // `fire`, at a game pixel) and waits for the score to change with that weight gone: the hook,
+  // the look once aimed and the last look. A weight may fall on the cannon or move on before the
+  // shot: three tries, then the last try's failure.
   the.shootAWeight = async (game, pointer, fire) => {
     for (let attempt = 1; ; ++attempt) {
       const start = await the.eyes.look(game);
       const hooks = [];
       for (let i = 0; i < start.hooks.length; ++i) if (start.hooks[i]) hooks.push(i);
       assert.ok(hooks.length > 0, `no weight on a hook to shoot: ${JSON.stringify(start.hooks)}`);
+      const hookX = (i) => start.hook_x[i];
       const hook = hooks.reduce((a, b) => (Math.abs(hookX(a) - 308) <= Math.abs(hookX(b) - 308) ? a : b));
       const body = hookX(hook);
       try {
         const aimed = await the.steer(game, pointer, body + 12, 200, `the cannon under hook ${hook}`);
         await fire(body + 12, 200);
-        const scored = await the.eyes.waitFor(game, (s) => s.status !== aimed.status && !s.hooks[hook], 6,
-                                              `the weight on hook ${hook} shot`);
-        return { hook, scored };
+        // A status line that did not read as a score is no change of the score.
+        const scored = await the.eyes.waitFor(game, (s) => s.status.startsWith('SCORE ') && s.status !== aimed.status &&
+                                              !s.hooks[hook], 6, `the weight on hook ${hook} shot`);
+        return { hook, aimed, scored };
       } catch (e) {
         if (!(e instanceof NotSeen) || attempt === 3) throw e;
       }

@@ -77,7 +77,8 @@ for (const engine of engines()) describe(engine.name, () => {
                                           await pause(100);
                                           await game.evaluate((b) => window.testPad.button(b, false), FIRE);
                                         });
-    assert.ok(shot.hook >= 0, 'no weight was shot');
+    // The button shot, not the d-pad: nothing was scored while it aimed.
+    assert.strictEqual(shot.aimed.status, 'SCORE 00000  LEVEL  1', 'a shot before the button');
     assert.match(shot.scored.status, /^SCORE 0000[1-9]/);
     await the.closeClean(game, []);
   });

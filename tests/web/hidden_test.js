@@ -1,7 +1,10 @@
 'use strict';
 // A page out of sight in each engine, hidden as the engine really hides one (the tab's hide()):
 // the game holds (no frame, the same picture), what was held is let go, and once shown the game
-// goes on, in each place the engine runs it.
+// goes on, in each place the engine runs it. The canvas is kept from hearing its blur: in
+// Chromium and Firefox hide() brings another tab to the front, and the blur that brings would
+// let go of the keys before the page is hidden; so what lets go here is the page's visibility
+// handler (visibility.js), in every engine.
 const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
@@ -24,6 +27,9 @@ for (const engine of engines()) describe(engine.name, () => {
   for (const place of engine.places) test(`with the game ${place.name}, out of sight a game holds with the same picture and lets go of its keys; shown, it goes on`, LONG, async () => {
     const game = await the.openToCredits({ place });
     await the.startPlaying(game);
+    await game.evaluate(() => window.addEventListener('blur', (e) => {
+      if (e.target !== window) e.stopImmediatePropagation();
+    }, true));
     await game.keyDown('ArrowRight');
     const show = await game.hide();
     await game.waitUntil(() => document.visibilityState === 'hidden', 30, 'the page hidden');

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "game_look.h"
+#include "screen_reader.h"
 #include "picture.h"
 
 namespace {
@@ -68,6 +68,9 @@ std::string describe(const Picture& shot)
         << ",\"hooks\":[";
     for (int i = 0; i < 18; ++i)
         out << (i ? "," : "") << (look::weight_on_hook(shot, i, bg) ? "true" : "false");
+    out << "],\"hook_x\":[";
+    for (int i = 0; i < 18; ++i)
+        out << (i ? "," : "") << look::hook_x(i);
     out << "]"
         << ",\"pivot\":" << look::pivot_match(shot, bg) << "}";
     return out.str();

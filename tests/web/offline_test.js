@@ -11,13 +11,13 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { playingSuite } = require('./game_look');
-const { chromium, chromiumTab } = require('./engines');
+const { devtools, devtoolsTab } = require('./engines');
 const { webServe } = require('./web_serve');
 const { FIRST_FRAME } = require('./page_calls');
 
 const ROOT = path.join(__dirname, '..', '..');
 // Installability and service workers through DevTools are Chromium's.
-const the = playingSuite(chromium);
+const the = playingSuite(devtools);
 
 // A tab in `context` at `url`, with the errors and warnings its page prints.
 async function openIn(context, url, { noWorkers = false } = {}) {
@@ -28,7 +28,7 @@ async function openIn(context, url, { noWorkers = false } = {}) {
   if (noWorkers) await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(url, { waitUntil: 'load' });
-  return { tab: chromiumTab(page), page, errors };
+  return { tab: devtoolsTab(page), page, errors };
 }
 
 // A fresh profile's tab: its own service workers and caches. Chromium installs nothing from a
@@ -41,7 +41,7 @@ async function visit(url, { installable = false, ...options } = {}) {
 
 // The title screens, then SPACE starts a game.
 async function playable(tab) {
-  await the.toCredits(tab, chromium.places[0]);
+  await the.toCredits(tab, devtools.places[0]);
   await the.startPlaying(tab);
 }
 
@@ -99,7 +99,7 @@ test('after one visit the game plays with the server gone, and a new build runs 
   fs.writeFileSync(path.join(the.site, 'index.html'),
     fs.readFileSync(path.join(the.site, 'index.html'), 'utf8').replace('<title>Wobbleboom</title>', '<title>Wobbleboom rebuilt</title>'));
   fs.appendFileSync(path.join(the.site, 'page.js'), "document.documentElement.dataset.rebuilt = 'yes';\n");
-  execFileSync('cmake', [`-DPAGE=${path.join(ROOT, 'src', 'web', 'page')}`, `-DSITE=${the.site}`, '-DONLY_WORKER=ON',
+  execFileSync('cmake', [`-DPAGE=${path.join(ROOT, 'src', 'web', 'page')}`, `-DSITE=${the.site}`, '-DONLY_SERVICE_WORKER=ON',
                          '-P', path.join(ROOT, 'cmake', 'web', 'site.cmake')]);
   server = await webServe(the.site, new URL(url).port);
   try {

@@ -5,11 +5,11 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { playingSuite } = require('./game_look');
-const { chromium } = require('./engines');
+const { devtools } = require('./engines');
 const { FIRST_FRAME, firstFrameIn } = require('./page_calls');
 
 // Device emulation and the accessibility tree are Chromium's.
-const the = playingSuite(chromium);
+const the = playingSuite(devtools);
 
 const phone = (width, height) => ({
   viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },

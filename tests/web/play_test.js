@@ -5,7 +5,7 @@ const { describe } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { playingSuite, cannonAt, pagePoint } = require('./game_look');
-const { engines, engineTest, chromium } = require('./engines');
+const { engines, engineTest } = require('./engines');
 const { FIRST_FRAME } = require('./page_calls');
 
 const LONG = { timeout: 240000 };
@@ -42,8 +42,8 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.deepStrictEqual(field.cannon, CANNON_REST);
     assert.ok(field.pivot > 0.98, `the pivot stack matches ${field.pivot}`);
     assert.ok(weights(field) >= 15, `${weights(field)} weights on their hooks`);
-    // The README's picture of the page, as Chromium shows it.
-    if (process.env.WOBBLEBOOM_SCREENSHOTS === '1' && engine === chromium) {
+    // The README's picture of the page, as the engine that speaks DevTools shows it.
+    if (process.env.WOBBLEBOOM_SCREENSHOTS === '1' && engine.devtools) {
       await the.steer(game, { point: moveTo(game) }, 420, 200, 'the cannon under the pointer');
       await game.page.screenshot({ path: path.join(__dirname, '..', '..', 'docs', 'screenshots', 'browser.png') });
     }

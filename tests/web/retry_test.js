@@ -1,11 +1,12 @@
 'use strict';
-// The rerun of a test after a crash of its engine's web process (engines.js's `retrying`): only
+// The rerun of a test after a crash of its engine's web process (retries.js's `retrying`): only
 // a failure that comes from the crash of a window the test opened runs again, and only so often
 // in a run. Crashes are made by killing a window's web process.
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert');
 const { execFileSync } = require('child_process');
-const { engines, retrying, RETRIES_IN_A_RUN } = require('./engines');
+const { engines } = require('./engines');
+const { retrying, RETRIES_IN_A_RUN } = require('./retries');
 const { startDisplay, openWindow, WindowGone } = require('./webdriver');
 
 // The processes whose parent is `pid`, as [pid, command name].

@@ -11,11 +11,11 @@ const puppeteer = require('puppeteer-core');
 // The types scripts/web-serve sends.
 const TYPES = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'scripts', 'web-types.json'), 'utf8'));
 
-// Serves the folder `site` on 127.0.0.1 at a free port. `hidden` names files to answer 404 for,
+// Serves the folder `site` on 127.0.0.1 at a free port. `missing` names files to answer 404 for,
 // `extra` maps more names to files outside it (a test's scripts), `headers` go with every file,
 // `top` is put first in index.html's head; `served` counts what went out, raw and gzipped, per
 // path, and `refused` lists what was answered 404.
-function startServer(site, { hidden = [], extra = {}, headers = {}, top = '' } = {}) {
+function startServer(site, { missing = [], extra = {}, headers = {}, top = '' } = {}) {
   // A relative folder would fail the check below that keeps requests inside it.
   const root = path.resolve(site);
   const served = [];
@@ -24,7 +24,7 @@ function startServer(site, { hidden = [], extra = {}, headers = {}, top = '' } =
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const mapped = Object.hasOwn(extra, name) ? extra[name] : null;
     const file = mapped || path.join(root, name);
-    if (!mapped && (!file.startsWith(root + path.sep) || hidden.includes(name) || !fs.existsSync(file) ||
+    if (!mapped && (!file.startsWith(root + path.sep) || missing.includes(name) || !fs.existsSync(file) ||
         fs.statSync(file).isDirectory())) {
       refused.push(`404 http://127.0.0.1:${server.address().port}${request.url}`);
       response.writeHead(404, { 'Content-Type': 'text/plain' });

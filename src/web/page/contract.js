@@ -1,9 +1,12 @@
 'use strict';
-// Everything the page (page.js, offline.js), the game's side (game.js) and the game itself
-// (wobbleboom.wasm) share, and the tests with them: the messages both ways, the globals and the
-// attribute they meet at, the game's exported functions and the reader of its frame log. The
-// page and game.js load this file first; the build links exactly the exports named here (page.cmake
-// reads the list), so a name missing from the game fails the build; node tests require it.
+// Everything the page (its scripts, index.html), the game's side (game.js), the game itself
+// (wobbleboom.wasm) and the tests share, in one table: the messages both ways, the globals and
+// the attribute they meet at, the hooks the game calls in game.js, the runtime methods and the
+// exports the build links, the memory the two sides read (the key buffer, SDL_Rect, the frame
+// log's layout) and the screen's size. The build takes the game's side from here
+// (cmake/web/seam.js writes web_seam.h and the link's lists) and checks the rest against it: a
+// name or a size the two sides do not share fails the build. index.html loads it first,
+// game.js imports it, node tests require it.
 (function (scope) {
   const contract = {
     screen: { width: 640, height: 480 },
@@ -14,7 +17,7 @@
       key: 'key', // {code, down, alt}
       motion: 'motion', // {x, y} in game pixels
       button: 'button', // {x, y, down}
-      import: 'import', // {url}: a script run beside the game (tests, benchmarks)
+      import: 'import', // {url}: a script of the page's origin run beside the game (tests, benchmarks)
       hidden: 'hidden', // the page is out of sight: the game holds until visible
       visible: 'visible',
     },
@@ -26,7 +29,7 @@
       ended: 'ended', // main returned
       abort: 'abort', // {what}
       missing: 'missing', // wobbleboom.js did not load
-      report: 'report', // {data}: from an imported script
+      report: 'report', // {data}: from an imported script, or {failed: url} or {refused: url} for one not run
     },
 
     globals: {
@@ -39,12 +42,23 @@
       host: 'wobbleboomHost',
       // In the page: gamepad.js, controllers as keys.
       gamepad: 'wobbleboomGamepad',
+      // In the page: part(body) runs body(contract, parts) where the game can run, `parts` being
+      // what the page's scripts share (messages.js).
+      pagePart: 'wobbleboomPagePart',
     },
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.
     firstFrameAttribute: 'data-first-frame',
     firstFrameKey: 'firstFrame',
 
-    // The game's exported C functions.
+    // JavaScript functions the game calls (EM_JS in src/web), which game.js puts on Module.
+    hooks: {
+      presentRects: 'presentRects', // (picture, rects, count): RGBA pixels and SDL_Rects to show
+      pageHidden: 'pageHidden', // (): whether the page is out of sight
+      untilPageShown: 'untilPageShown', // (): a promise, resolved once the page is shown
+    },
+    // The runtime's methods game.js and the scripts beside the game use.
+    runtime: ['ccall', 'FS', 'ENV', 'addRunDependency', 'removeRunDependency', 'HEAPU8'],
+    // The game's exported C functions: the link exports these and no others.
     exports: [
       'main',
       'web_key_code',
@@ -55,14 +69,28 @@
       'web_frame_log_layout',
       'web_screen_hash',
     ],
+
+    // web_key_code()'s buffer: a key's code, cut short to fit with its closing zero.
+    keyCodeBytes: 32,
+    // SDL_Rect in the game's memory as presentRects reads it: its size and each field's offset,
+    // every field 16-bit little-endian, x and y signed.
+    rect: {
+      bytes: 8,
+      fields: { x: { at: 0, signed: true }, y: { at: 2, signed: true },
+                w: { at: 4, signed: false }, h: { at: 6, signed: false } },
+    },
+    // web_frame_log_layout()'s entries, in this order: the log's size in frames, then offsets
+    // (bytes) of its count and frames, a frame's size, and the offsets of a frame's fields.
+    frameLogLayout: ['size', 'countAt', 'framesAt', 'frameBytes', 'workAt', 'endAt', 'flipsAt', 'updatesAt'],
   };
 
   // The game's frame log, at the offsets the game gives (web_frame_log_layout): how many frames
   // it logged, and each of the last `size` frames' work, end (both ms) and flips and updates.
   contract.frameLog = function (Module) {
     const heap = () => Module.HEAPU8.buffer;
-    const [size, countAt, framesAt, frameBytes, workAt, endAt, flipsAt, updatesAt] =
-      new Int32Array(heap(), Module._web_frame_log_layout(), 8);
+    const entries = new Int32Array(heap(), Module._web_frame_log_layout(), contract.frameLogLayout.length);
+    const { size, countAt, framesAt, frameBytes, workAt, endAt, flipsAt, updatesAt } =
+      Object.fromEntries(contract.frameLogLayout.map((name, index) => [name, entries[index]]));
     const log = Module._web_frame_log();
     const count = () => new Uint32Array(heap(), log + countAt, 1)[0];
     return {

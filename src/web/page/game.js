@@ -6,8 +6,11 @@
 (function (scope) {
   if (typeof scope.wobbleboomContract === 'undefined') scope.importScripts('contract.js');
   const contract = scope.wobbleboomContract;
-  const { toGame, toPage } = contract;
+  const { toGame, toPage, hooks, rect } = contract;
   const { width: WIDTH, height: HEIGHT } = contract.screen;
+  const { x: RECT_X, y: RECT_Y, w: RECT_W, h: RECT_H } = rect.fields;
+  const rectField = (memory, at, field) =>
+    (field.signed ? memory.getInt16(at + field.at, true) : memory.getUint16(at + field.at, true));
 
   // The sprites download beside the game's code; a missing one is left out, and the game says
   // which it could not load.
@@ -42,7 +45,7 @@
     function pushKey(code, down, alt) {
       if (!mainRunning) return;
       const buffer = Module._web_key_code();
-      const length = Math.min(code.length, 31);
+      const length = Math.min(code.length, contract.keyCodeBytes - 1);
       for (let i = 0; i < length; ++i) Module.HEAPU8[buffer + i] = code.charCodeAt(i) & 0x7f;
       Module.HEAPU8[buffer + length] = 0;
       callExport('web_push_key', down ? 1 : 0, alt ? 1 : 0);
@@ -74,20 +77,20 @@
         Module.ENV.SDL_VIDEODRIVER = 'dummy';
         installSprites();
       }],
-      pageHidden: () => pageHidden,
-      untilPageShown: () => new Promise((resolve) => whenShown.push(resolve)),
+      [hooks.pageHidden]: () => pageHidden,
+      [hooks.untilPageShown]: () => new Promise((resolve) => whenShown.push(resolve)),
       print: (text) => post({ type: toPage.print, text }),
       printErr: (text) => post({ type: toPage.printErr, text }),
       // Rectangles of the game's picture (RGBA, converted by the game) into the canvas.
-      presentRects: (picture, rects, count) => {
+      [hooks.presentRects]: (picture, rects, count) => {
         const heap = Module.HEAPU8.buffer;
         if (!frame || frame.data.buffer !== heap)
           frame = new ImageData(new Uint8ClampedArray(heap, picture, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
-        const halves = new Uint16Array(heap, rects, 4 * count);
-        for (let i = 0; i < count; ++i) {
-          const x = halves[4 * i] << 16 >> 16, y = halves[4 * i + 1] << 16 >> 16;
-          const w = halves[4 * i + 2], h = halves[4 * i + 3];
-          if (w > 0 && h > 0) context.putImageData(frame, 0, 0, x, y, w, h);
+        const memory = new DataView(heap, rects, rect.bytes * count);
+        for (let at = 0; at < rect.bytes * count; at += rect.bytes) {
+          const w = rectField(memory, at, RECT_W), h = rectField(memory, at, RECT_H);
+          if (w > 0 && h > 0)
+            context.putImageData(frame, 0, 0, rectField(memory, at, RECT_X), rectField(memory, at, RECT_Y), w, h);
         }
         if (++presents === 1) post({ type: toPage.shown });
         for (const hook of afterPresent) hook();
@@ -104,12 +107,21 @@
     };
     load('wobbleboom.js', () => post({ type: toPage.missing }));
 
+    // Any script in the page can send an import: only one of the page's own origin is run, so
+    // that nothing from elsewhere is brought in beside the game through it.
+    function importScript(url) {
+      if (new URL(url, scope.location.href).origin !== scope.location.origin)
+        post({ type: toPage.report, data: { refused: url } });
+      else
+        load(url, () => post({ type: toPage.report, data: { failed: url } }));
+    }
+
     return (message) => {
       switch (message.type) {
         case toGame.key: pushKey(message.code, message.down, message.alt); break;
         case toGame.motion: callExport('web_push_mouse_motion', message.x, message.y); break;
         case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
-        case toGame.import: load(message.url, () => post({ type: toPage.report, data: { failed: message.url } })); break;
+        case toGame.import: importScript(message.url); break;
         case toGame.hidden: pageHidden = true; break;
         case toGame.visible:
           pageHidden = false;

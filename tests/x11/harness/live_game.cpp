@@ -1,6 +1,5 @@
 #include "live_game.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +12,6 @@
 #include <string>
 
 #include "harness/process.h"
-#include "xvfb.h"
 
 namespace {
 
@@ -43,37 +41,20 @@ std::string lsan_options()
 
 LiveGame::LiveGame(const LiveGameOptions& options)
 {
-    int out_pipe[2], err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe");
-    std::string lsan = lsan_options();
-    pid_ = fork_tied_child();
-    if (pid_ == 0) {
-        int devnull = open("/dev/null", O_RDONLY);
-        if (devnull != 0) {
-            dup2(devnull, 0);
-            close(devnull);
-        }
-        if (!set_child_stream(1, options.out, out_pipe) || !set_child_stream(2, options.err, err_pipe))
-            _exit(125);
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
-            _exit(126);
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("DISPLAY", options.display.c_str(), 1);
-        if (options.home.empty())
-            unsetenv("HOME");
-        else
-            setenv("HOME", options.home.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", options.audio_driver.c_str(), 1);
-        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-        for (const auto& [name, value] : options.env)
-            setenv(name.c_str(), value.c_str(), 1);
-        const char* binary = WOBBLEBOOM_BINARY;
-        execl(binary, binary, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    reader_ = std::thread(&LiveGame::read_pipes, this, parent_stream(options.out, out_pipe),
-                          parent_stream(options.err, err_pipe));
+    ProcessOptions launch;
+    launch.cwd = options.cwd;
+    launch.out = options.out;
+    launch.err = options.err;
+    // An empty value unsets: the game finds no HOME when the options give none.
+    launch.env = {{"SDL_VIDEODRIVER", ""},
+                  {"DISPLAY", options.display},
+                  {"HOME", options.home},
+                  {"SDL_AUDIODRIVER", options.audio_driver},
+                  {"LSAN_OPTIONS", lsan_options()}};
+    launch.env.insert(launch.env.end(), options.env.begin(), options.env.end());
+    StartedGame game = start_game(launch);
+    pid_ = game.pid;
+    reader_ = std::thread(&LiveGame::read_pipes, this, game.out, game.err);
 }
 
 LiveGame::~LiveGame()

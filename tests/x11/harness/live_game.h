@@ -18,7 +18,7 @@ struct LiveGameOptions {
     std::string audio_driver = "dummy";
     StreamEnd out = StreamEnd::PIPE;
     StreamEnd err = StreamEnd::PIPE;
-    std::vector<std::pair<std::string, std::string>> env;  // more variables, set last
+    std::vector<std::pair<std::string, std::string>> env;  // more variables, set last (an empty value unsets)
 };
 
 class LiveGame {

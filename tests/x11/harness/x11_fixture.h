@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game_look.h"
+#include "screen_reader.h"
 #include "harness/process.h"
 #include "harness/skip.h"
 #include "live_game.h"

@@ -3,13 +3,12 @@
 
 #include <string>
 
+#include "harness/process.h"
+
 // The program's path from PATH, or "" when it is not there.
 std::string find_program(const std::string& name);
 // Ends a child process: SIGTERM, SIGKILL after 3 s, and reaps it.
 void stop_child(pid_t pid);
-// fork(), for a child that dies with the test process, so a crashed test leaves none behind;
-// throws when there is no child.
-pid_t fork_tied_child();
 // In a child: standard input, output and error on /dev/null.
 void child_streams_to_null();
 

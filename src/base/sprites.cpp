@@ -1,4 +1,4 @@
-#include "shell/sprites.h"
+#include "base/sprites.h"
 
 #include <SDL_image.h>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/hall_of_fame.h"
+#include "base/hall_of_fame.h"
 
 #include <cerrno>
 #include <climits>

@@ -11,12 +11,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/platform.h"
 #include "replay/base64url.h"
 #include "replay/replay_file.h"
 #include "replay/replay_games.h"
 #include "replay/unwatched.h"
 #include "replay/viewer.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 
 namespace {

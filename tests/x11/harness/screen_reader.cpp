@@ -1,4 +1,4 @@
-#include "game_look.h"
+#include "screen_reader.h"
 
 #include <cstdlib>
 #include <limits>

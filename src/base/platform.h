@@ -1,8 +1,10 @@
 #pragma once
 #include <SDL.h>
 
-// The clock, the event queue and what reaches the display pass through here and nowhere else,
-// so a test can run frames in virtual time, script the input and see exactly what was shown.
+// Every frame's clock, event queue and display pass through here, so a test can run frames in
+// virtual time, script the input and see exactly what was shown. The one other sleep is at
+// start-up, before any frame: the browser build's IMG_Load gives way to the browser before each
+// sprite (src/web/sdl_image.cpp).
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -21,7 +23,9 @@ void set_platform(Platform* replacement);
 // (src/web). The build picks which folder to compile.
 Platform& system_platform();
 // Starts SDL's video as SDL_Init does (its result), with what the build's platform sets up around
-// it: on the desktop the window's scale and the game controllers.
+// it: on the desktop the window's scale and the game controllers. Not a method of Platform: it
+// runs once, before any frame, and sets what SDL reads as it starts, so it belongs to the build,
+// not to what a test puts in place of the display; tests see it through the real binary.
 int init_video();
 
 // Sleeps out what is left of a 16 ms frame that started at frame_start; a slow frame is not shortened.

@@ -1,0 +1,34 @@
+'use strict';
+// The keyboard as the game's keys, and what is held: pads.js and the touch buttons press keys
+// through `sendKey`; `releaseAll` lets go of everything held, as a blur of the canvas does.
+window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
+  const { canvas } = parts;
+
+  // Keys the game reads; the browser's own use of them (scrolling, buttons) stops while the
+  // game has focus.
+  const GAME_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space', 'Enter',
+                             'NumpadEnter', 'Escape']);
+  const held = new Set();
+  // What else lets go with the keys (pads.js's own record of what each pad holds).
+  const alsoLetGo = [];
+  function sendKey(code, down, alt) {
+    if (down) held.add(code); else held.delete(code);
+    parts.sendWhileLive({ type: contract.toGame.key, code, down, alt });
+  }
+  function releaseAll() {
+    for (const code of [...held]) sendKey(code, false, false);
+    for (const letGo of alsoLetGo) letGo();
+  }
+  canvas.addEventListener('keydown', (e) => {
+    if (GAME_KEYS.has(e.code)) e.preventDefault();
+    if (!e.repeat) sendKey(e.code, true, e.altKey);
+  });
+  canvas.addEventListener('keyup', (e) => {
+    if (GAME_KEYS.has(e.code)) e.preventDefault();
+    sendKey(e.code, false, e.altKey);
+  });
+  // A key let go while the game had no focus would otherwise stay held.
+  canvas.addEventListener('blur', releaseAll);
+
+  Object.assign(parts, { sendKey, releaseAll, alsoLetGo: (letGo) => alsoLetGo.push(letGo) });
+});
