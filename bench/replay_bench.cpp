@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "base/screen.h"
 #include "base/sprites.h"
 #include "play/play_loop.h"
 #include "play/random.h"
 #include "replay/recorder.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "base/screen.h"
 #include "harness/sdl_fixture.h"
 #include "play/play_loop.h"
 #include "play/play_state.h"
@@ -13,7 +14,6 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/viewer.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "base/screen.h"
 #include "replay/base64url.h"
 #include "replay/replay_file.h"
 #include "replay/replay_games.h"
