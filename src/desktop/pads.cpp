@@ -66,9 +66,22 @@ bool PadKeys::next(SDL_Event* event)
     KeyChange change = waiting_[first_];
     first_ = (first_ + 1) % WAITING;
     --count_;
-    *event = SDL_Event{};
-    event->type = change.down ? SDL_KEYDOWN : SDL_KEYUP;
-    event->key.state = change.down ? SDL_PRESSED : SDL_RELEASED;
-    event->key.keysym.sym = change.key;
+    *event = key_event(change.key, change.down);
     return true;
+}
+
+void PadKeys::let_go()
+{
+    for (PadState& pad : pads_)
+        pad = PadState{};
+    first_ = count_ = 0;
+}
+
+SDL_Event key_event(SDLKey key, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    return event;
 }

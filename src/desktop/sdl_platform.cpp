@@ -53,6 +53,34 @@ void toggle_full_screen()
         show_whole_picture();
 }
 
+// The keys handed to the game pressed and not yet released.
+class HeldKeys {
+public:
+    void note(const SDL_Event& event)
+    {
+        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+            return;
+        SDLKey key = event.key.keysym.sym;
+        if (key >= 0 && key < SDLK_LAST)
+            held_[key] = event.type == SDL_KEYDOWN;
+    }
+    // The release of one key still held, into `event`; false when none is.
+    bool release(SDL_Event* event)
+    {
+        for (int key = 0; key < SDLK_LAST; ++key) {
+            if (held_[key]) {
+                held_[key] = false;
+                *event = key_event(static_cast<SDLKey>(key), false);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool held_[SDLK_LAST] = {};
+};
+
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform()
@@ -64,9 +92,14 @@ public:
     void delay(Uint32 ms) override { SDL_Delay(ms); }
     int poll_event(SDL_Event* event) override
     {
-        if (pad_keys_.next(event))
-            return 1;
-        while (SDL_PollEvent(event)) {
+        for (;;) {
+            if (letting_go_ && held_.release(event))
+                return 1;
+            letting_go_ = false;
+            if (pad_keys_.next(event))
+                return handed_out(*event);
+            if (!SDL_PollEvent(event))
+                return 0;
             if (is_minimised(*event)) {
                 if (hold_while_minimised(event))
                     return 1;
@@ -76,12 +109,9 @@ public:
                 if (event->type == SDL_KEYDOWN)
                     toggle_full_screen();
             } else if (!pad_keys_.take(*event)) {
-                return 1;
+                return handed_out(*event);
             }
-            if (pad_keys_.next(event))
-                return 1;
         }
-        return 0;
     }
     void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
     {
@@ -103,8 +133,16 @@ public:
     void flip(SDL_Surface* surface) override { SDL_Flip(surface); }
 
 private:
+    int handed_out(const SDL_Event& event)
+    {
+        held_.note(event);
+        return 1;
+    }
+
     // Nobody sees a minimised window: no frame runs until it is back, and the game sleeps in
-    // SDL_WaitEvent. A quit still comes through at once (true, in `event`).
+    // SDL_WaitEvent. A quit still comes through at once (true, in `event`). Whatever the player
+    // let go meanwhile never reaches the game (the window has no focus, and SDL 2 passes on no pad
+    // input then), so the game lets go of every key and pad direction, as the page does when hidden.
     bool hold_while_minimised(SDL_Event* event)
     {
         while (SDL_WaitEvent(event)) {
@@ -112,13 +150,16 @@ private:
                 return true;
             if (SDL_GetAppState() & SDL_APPACTIVE)
                 break;
-            pad_keys_.take(*event);
         }
+        pad_keys_.let_go();
+        letting_go_ = true;
         show_whole_picture();
         return false;
     }
 
     bool presents_late_ = linked_to_sdl12_compat();
+    HeldKeys held_;
+    bool letting_go_ = false;
     SDL_Rect merged_[MAX_RECTS];
     PadKeys pad_keys_;
 };
