@@ -16,7 +16,6 @@ void open_pads(bool game_controller_layout)
     // sdl12-compat (1.2.60) opens pads as SDL 2 game controllers but leaves SDL 2's
     // game-controller subsystem down, and only that turns a pad's input into the controller
     // events sdl12-compat passes on: without it no button or stick would ever reach the game.
-    constexpr Uint32 SDL2_INIT_GAMECONTROLLER = 0x2000;
     auto init_sdl2 = sdl2_function<int (*)(Uint32)>("SDL_InitSubSystem");
     if (game_controller_layout && init_sdl2 && init_sdl2(SDL2_INIT_GAMECONTROLLER) < 0)
         std::fprintf(stderr, "Warning: no game controllers: %s\n", SDL_GetError());

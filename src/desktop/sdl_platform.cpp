@@ -3,18 +3,12 @@
 #include <string>
 
 #include "desktop/pads.h"
+#include "desktop/sdl2.h"
 #include "desktop/window_size.h"
 #include "screen/dirty_rects.h"
 #include "shell/platform.h"
 
 namespace {
-
-// sdl12-compat, SDL 1.2 built on SDL 2, reports itself as 1.2.50 and later.
-bool linked_to_sdl12_compat()
-{
-    const SDL_version* v = SDL_Linked_Version();
-    return v->major == 1 && v->minor == 2 && v->patch >= 50;
-}
 
 bool is_full_screen_key(const SDL_Event& event)
 {
@@ -157,7 +151,7 @@ private:
         return false;
     }
 
-    bool presents_late_ = linked_to_sdl12_compat();
+    bool presents_late_ = on_sdl12_compat();
     HeldKeys held_;
     bool letting_go_ = false;
     SDL_Rect merged_[MAX_RECTS];
@@ -175,7 +169,7 @@ Platform& system_platform()
 int init_video()
 {
     // sdl12-compat reads these when SDL starts; a player's own setting wins.
-    bool compat = linked_to_sdl12_compat();
+    bool compat = on_sdl12_compat();
     if (compat) {
         setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
         setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);

@@ -74,7 +74,7 @@ protected:
         });
     }
 
-    bool compat = running_on_sdl12_compat();
+    bool compat = on_sdl12_compat();
     Picture root;
 };
 

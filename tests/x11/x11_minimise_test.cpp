@@ -1,6 +1,9 @@
 // A minimised window holds the game: no frame runs until it is restored, and nothing held before
 // stays held after. Minimising needs a window manager; openbox runs in the Xvfb.
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +27,13 @@ extern "C" const char* __lsan_default_suppressions()
 {
     static const std::string x11 = read_file(WOBBLEBOOM_X11_LSAN_SUPPRESSIONS);
     return x11.c_str();
+}
+
+void ignore_leaks_in_this_thread()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
 }
 
 namespace {
@@ -209,6 +219,11 @@ protected:
         setenv("HOME", home.path().c_str(), 1);
         // The window is made, polled and closed in the one thread, as SDL asks.
         game_thread_ = std::thread([this] {
+            // Under sdl12-compat, SDL 2 unloads the X libraries it opened at SDL_Quit, and what they
+            // still held shows as leaks from modules that no longer exist (live_game.cpp); the
+            // game's own code is checked for leaks in the run against classic SDL 1.2.
+            if (on_sdl12_compat())
+                ignore_leaks_in_this_thread();
             started_ = setup();
             set_platform(nullptr);
             ready_ = true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/sdl2.h"
 #include "game_look.h"
 #include "harness/process.h"
 #include "harness/skip.h"
