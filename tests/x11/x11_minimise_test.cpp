@@ -84,20 +84,10 @@ protected:
         write_file(rc(), OWN_TABLE_FILE);
     }
 
-    static bool wait_until(const std::function<bool()>& done)
-    {
-        auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (Clock::now() > deadline)
-                return false;
-            usleep(5000);
-        }
-        return true;
-    }
     // Waits until the window is shown (or no longer shown).
     bool wait_mapped(bool shown)
     {
-        return wait_until([&] { return x->mapped() == shown; });
+        return wait_until(20, [&] { return x->mapped() == shown; });
     }
 
     void minimise()
@@ -235,7 +225,7 @@ protected:
             }
             shutdown();
         });
-        ASSERT_TRUE(wait_until([this] { return ready_.load(); })) << "setup did not return";
+        ASSERT_TRUE(wait_until(20, [this] { return ready_.load(); })) << "setup did not return";
         ASSERT_TRUE(started_) << SDL_GetError();
         ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << "no window named Wobbleboom";
     }
@@ -247,7 +237,7 @@ protected:
             std::lock_guard<std::mutex> lock(mutex_);
             return keys_;
         };
-        wait_until([&] { return read() == expected; });
+        wait_until(20, [&] { return read() == expected; });
         std::lock_guard<std::mutex> lock(mutex_);
         return std::exchange(keys_, "");
     }
@@ -277,7 +267,7 @@ TEST_F(MinimisedPad, AStickHeldIntoAMinimisedWindowIsLetGoWhenItComesBack)
     ASSERT_NO_FATAL_FAILURE(minimise());
     // The game has seen its window go once SDL says so; it holds before its next frame. SDL 2
     // passes on no pad input while the window has no focus, so the stick's release may never come.
-    ASSERT_TRUE(wait_until([] { return !(SDL_GetAppState() & SDL_APPACTIVE); })) << "SDL did not see the window go";
+    ASSERT_TRUE(wait_until(20, [] { return !(SDL_GetAppState() & SDL_APPACTIVE); })) << "SDL did not see the window go";
     ASSERT_NO_FATAL_FAILURE(restore());
     EXPECT_EQ(keys_read("-left"), "-left") << "the stick's direction was not let go";
     // The stick let go is nothing new; pushed again, it steers again.
