@@ -98,6 +98,7 @@ public:
                 if (hold_while_minimised(event))
                     return 1;
             } else if (event->type == SDL_VIDEOEXPOSE) {
+                // The one redraw of a window shown again: classic SDL 1.2 repaints by itself.
                 show_whole_picture();
             } else if (is_full_screen_key(*event)) {
                 if (event->type == SDL_KEYDOWN)
@@ -134,20 +135,18 @@ private:
     }
 
     // Nobody sees a minimised window: no frame runs until it is back, and the game sleeps in
-    // SDL_WaitEvent. A quit still comes through at once (true, in `event`). Whatever the player
-    // let go meanwhile never reaches the game (the window has no focus, and SDL 2 passes on no pad
-    // input then), so the game lets go of every key and pad direction, as the page does when hidden.
+    // SDL_WaitEvent. A quit still comes through at once (true, in `event`). The events that come
+    // with the window's return stay queued, its expose among them. Whatever the player let go
+    // meanwhile never reaches the game (the window has no focus, and SDL 2 passes on no pad input
+    // then), so the game lets go of every key and pad direction, as the page does when hidden.
     bool hold_while_minimised(SDL_Event* event)
     {
-        while (SDL_WaitEvent(event)) {
-            if (event->type == SDL_QUIT || is_alt_f4(*event))
+        while (SDL_WaitEvent(nullptr) && !(SDL_GetAppState() & SDL_APPACTIVE)) {
+            if (SDL_PollEvent(event) && (event->type == SDL_QUIT || is_alt_f4(*event)))
                 return true;
-            if (SDL_GetAppState() & SDL_APPACTIVE)
-                break;
         }
         pad_keys_.let_go();
         letting_go_ = true;
-        show_whole_picture();
         return false;
     }
 

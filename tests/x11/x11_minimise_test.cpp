@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "harness/virtual_platform.h"
 #include "shell/platform.h"
@@ -188,15 +189,16 @@ TEST_F(Minimised, AKeyLetGoWhileMinimisedIsLetGoInTheGame)
 }
 
 // The game in this process, started in a thread of its own on the test's X server, where a pad's
-// events go into SDL's real queue (SDL_PushEvent) as SDL's joystick driver puts them there.
+// events go into SDL's real queue (SDL_PushEvent) as SDL's joystick driver puts them there. The
+// game's thread pushes them: sdl12-compat's queue is not safe to share between threads.
 class MinimisedPad : public Minimised {
 protected:
     void TearDown() override
     {
         stop_ = true;
-        // A quit ends a hold the test left the game in.
+        // Ends a hold the test left the game in.
         if (started_)
-            push(quit_event());
+            x->restore();
         if (game_thread_.joinable())
             game_thread_.join();
     }
@@ -218,6 +220,7 @@ protected:
             set_platform(nullptr);
             ready_ = true;
             while (started_ && !stop_) {
+                push_sent();
                 SDL_Event e;
                 while (platform().poll_event(&e))
                     note_arrow(e);
@@ -241,7 +244,19 @@ protected:
         std::lock_guard<std::mutex> lock(mutex_);
         return std::exchange(keys_, "");
     }
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError(); }
+    void send(const SDL_Event& event)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        to_push_.push_back(event);
+    }
+    void push_sent()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (SDL_Event& event : to_push_)
+            if (SDL_PushEvent(&event) != 0)
+                ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
+        to_push_.clear();
+    }
     void note_arrow(const SDL_Event& e)
     {
         if ((e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) ||
@@ -257,12 +272,13 @@ protected:
     std::atomic<int> started_{0};
     std::mutex mutex_;
     std::string keys_;
+    std::vector<SDL_Event> to_push_;
 };
 
 TEST_F(MinimisedPad, AStickHeldIntoAMinimisedWindowIsLetGoWhenItComesBack)
 {
     ASSERT_NO_FATAL_FAILURE(start_in_thread());
-    push(joy_axis(0, -30000));
+    send(joy_axis(0, -30000));
     ASSERT_EQ(keys_read("+left"), "+left");
     ASSERT_NO_FATAL_FAILURE(minimise());
     // The game has seen its window go once SDL says so; it holds before its next frame. SDL 2
@@ -271,8 +287,8 @@ TEST_F(MinimisedPad, AStickHeldIntoAMinimisedWindowIsLetGoWhenItComesBack)
     ASSERT_NO_FATAL_FAILURE(restore());
     EXPECT_EQ(keys_read("-left"), "-left") << "the stick's direction was not let go";
     // The stick let go is nothing new; pushed again, it steers again.
-    push(joy_axis(0, 0));
-    push(joy_axis(0, -30000));
+    send(joy_axis(0, 0));
+    send(joy_axis(0, -30000));
     EXPECT_EQ(keys_read("+left"), "+left");
 }
 
