@@ -134,20 +134,34 @@ private:
         return 1;
     }
 
-    // Nobody sees a minimised window: no frame runs until it is back, and the game sleeps in
-    // SDL_WaitEvent. A quit still comes through at once (true, in `event`). The events that come
+    // Nobody sees a minimised window: no frame runs until it is back, and the game sleeps as
+    // SDL_WaitEvent does. A quit still comes through at once (true, in `event`). The events that come
     // with the window's return stay queued, its expose among them. Whatever the player let go
     // meanwhile never reaches the game (the window has no focus, and SDL 2 passes on no pad input
     // then), so the game lets go of every key and pad direction, as the page does when hidden.
     bool hold_while_minimised(SDL_Event* event)
     {
-        while (SDL_WaitEvent(nullptr) && !(SDL_GetAppState() & SDL_APPACTIVE)) {
+        while (wait_for_an_event() && !(SDL_GetAppState() & SDL_APPACTIVE)) {
             if (SDL_PollEvent(event) && (event->type == SDL_QUIT || is_alt_f4(*event)))
                 return true;
         }
         pad_keys_.let_go();
         letting_go_ = true;
         return false;
+    }
+
+    // SDL_WaitEvent's wait, leaving the event queued: SDL_WaitEvent(NULL) is SDL 1.2's way, but
+    // some sdl12-compat releases copy the event into the null pointer.
+    static bool wait_for_an_event()
+    {
+        SDL_Event next;
+        for (;;) {
+            SDL_PumpEvents();
+            int found = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_ALLEVENTS);
+            if (found != 0)
+                return found > 0;
+            SDL_Delay(10);
+        }
     }
 
     bool presents_late_ = on_sdl12_compat();
