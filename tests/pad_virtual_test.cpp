@@ -4,7 +4,6 @@
 // start-up and its desktop platform are real. Classic SDL 1.2 has no virtual joystick, so the suite
 // runs this file under sdl12-compat in both of its runs (tests/under_sdl12_compat); on classic SDL
 // the pad is tested with events put into SDL's queue (pad_events_test).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,43 +11,12 @@
 
 #include "attract/attract_loop.h"
 #include "base/platform.h"
+#include "desktop/sdl2.h"
 #include "harness/process.h"
 #include "harness/skip.h"
 #include "shell/startup.h"
 
 namespace {
-
-bool on_sdl12_compat()
-{
-    const SDL_version* v = SDL_Linked_Version();
-    return v->major == 1 && v->minor == 2 && v->patch >= 50;
-}
-
-// The few SDL 2 calls the test makes, from the SDL 2 that sdl12-compat loads (the same library).
-class Sdl2 {
-public:
-    Sdl2() : lib_(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL)) {}
-    ~Sdl2()
-    {
-        if (lib_)
-            dlclose(lib_);
-    }
-    template <typename F>
-    F get(const char* name) const
-    {
-        return lib_ ? reinterpret_cast<F>(dlsym(lib_, name)) : nullptr;
-    }
-
-private:
-    void* lib_;
-};
-
-constexpr Uint32 SDL2_INIT_JOYSTICK = 0x200;
-constexpr int SDL2_JOYSTICK_TYPE_UNKNOWN = 0;
-constexpr int SDL2_JOYSTICK_TYPE_GAMECONTROLLER = 1;
-constexpr int SDL2_CONTROLLER_BUTTON_A = 0;
-constexpr int SDL2_CONTROLLER_BUTTON_DPAD_RIGHT = 14;
-constexpr int SDL2_CONTROLLER_BUTTONS = 15;
 
 class PadVirtual : public ::testing::Test {
 protected:
@@ -59,12 +27,12 @@ protected:
                          "sdl12-compat, named by WOBBLEBOOM_SDL12_COMPAT_DIR");
             return;
         }
-        init_ = sdl2_.get<int (*)(Uint32)>("SDL_InitSubSystem");
-        attach_ = sdl2_.get<int (*)(int, int, int, int)>("SDL_JoystickAttachVirtual");
-        open_ = sdl2_.get<void* (*)(int)>("SDL_JoystickOpen");
-        set_button_ = sdl2_.get<int (*)(void*, int, Uint8)>("SDL_JoystickSetVirtualButton");
-        set_axis_ = sdl2_.get<int (*)(void*, int, Sint16)>("SDL_JoystickSetVirtualAxis");
-        detach_ = sdl2_.get<int (*)(int)>("SDL_JoystickDetachVirtual");
+        init_ = sdl2_function<int (*)(Uint32)>("SDL_InitSubSystem");
+        attach_ = sdl2_function<int (*)(int, int, int, int)>("SDL_JoystickAttachVirtual");
+        open_ = sdl2_function<void* (*)(int)>("SDL_JoystickOpen");
+        set_button_ = sdl2_function<int (*)(void*, int, Uint8)>("SDL_JoystickSetVirtualButton");
+        set_axis_ = sdl2_function<int (*)(void*, int, Sint16)>("SDL_JoystickSetVirtualAxis");
+        detach_ = sdl2_function<int (*)(int)>("SDL_JoystickDetachVirtual");
         ASSERT_TRUE(init_ && attach_ && open_ && set_button_ && set_axis_ && detach_) << "SDL 2 without virtual joysticks";
         // SDL 2 drops a pad's input while no window of the game has the focus; under the dummy
         // video driver none ever has.
@@ -108,7 +76,6 @@ protected:
         set_platform(nullptr);
     }
 
-    Sdl2 sdl2_;
     int (*init_)(Uint32) = nullptr;
     int (*attach_)(int, int, int, int) = nullptr;
     void* (*open_)(int) = nullptr;
@@ -120,17 +87,23 @@ protected:
     bool started_ = false;
 };
 
-TEST_F(PadVirtual, AGameControllersDpadSteersAndItsSouthButtonStartsAGame)
+TEST_F(PadVirtual, AGameControllersDpadSteersBothWaysAndItsSouthButtonStartsAGame)
 {
     void* pad = attach(SDL2_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL2_CONTROLLER_BUTTONS, 0);
     ASSERT_NE(pad, nullptr);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_EQ(SDL_NumJoysticks(), 1) << "sdl12-compat does not list the virtual game controller";
 
-    set_button_(pad, SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
-    EXPECT_EQ(arrows_read(), "+right");
-    set_button_(pad, SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
-    EXPECT_EQ(arrows_read(), "-right");
+    const struct {
+        int button;
+        std::string arrow;
+    } dpad[] = {{SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, "right"}, {SDL2_CONTROLLER_BUTTON_DPAD_LEFT, "left"}};
+    for (const auto& d : dpad) {
+        set_button_(pad, d.button, 1);
+        EXPECT_EQ(arrows_read(), "+" + d.arrow);
+        set_button_(pad, d.button, 0);
+        EXPECT_EQ(arrows_read(), "-" + d.arrow);
+    }
 
     set_button_(pad, SDL2_CONTROLLER_BUTTON_A, 1);
     EXPECT_EQ(attract_mode(), 0);

@@ -1,9 +1,12 @@
 #pragma once
 #include <SDL.h>
 
+#include "desktop/sdl2.h"
+
 // Which button numbers mean fire, start and back, and which are the d-pad's. sdl12-compat with
-// SDL 2's game-controller database numbers every known pad alike; classic SDL 1.2 reports raw
-// numbers that differ from pad to pad, so only button 0, hat 0 and axis 0 mean anything there.
+// SDL 2's game-controller database numbers every known pad alike, as SDL 2 numbers a controller's
+// buttons; classic SDL 1.2 reports raw numbers that differ from pad to pad, so only button 0,
+// hat 0 and axis 0 mean anything there.
 struct PadLayout {
     int fire;
     int start;  // -1: none
@@ -12,7 +15,9 @@ struct PadLayout {
     int dpad_right;
 };
 constexpr PadLayout RAW_PAD = {0, -1, -1, -1, -1};
-constexpr PadLayout GAME_CONTROLLER_PAD = {0, 6, 4, 13, 14};
+constexpr PadLayout GAME_CONTROLLER_PAD = {SDL2_CONTROLLER_BUTTON_A, SDL2_CONTROLLER_BUTTON_START,
+                                           SDL2_CONTROLLER_BUTTON_BACK, SDL2_CONTROLLER_BUTTON_DPAD_LEFT,
+                                           SDL2_CONTROLLER_BUTTON_DPAD_RIGHT};
 
 // The stick steers once past half way and lets go only back inside a quarter, so a stick
 // resting near one mark does not press and release over and over.

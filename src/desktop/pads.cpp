@@ -16,7 +16,6 @@ void open_pads(bool game_controller_layout)
     // sdl12-compat (1.2.60) opens pads as SDL 2 game controllers but leaves SDL 2's
     // game-controller subsystem down, and only that turns a pad's input into the controller
     // events sdl12-compat passes on: without it no button or stick would ever reach the game.
-    constexpr Uint32 SDL2_INIT_GAMECONTROLLER = 0x2000;
     auto init_sdl2 = sdl2_function<int (*)(Uint32)>("SDL_InitSubSystem");
     if (game_controller_layout && init_sdl2 && init_sdl2(SDL2_INIT_GAMECONTROLLER) < 0)
         std::fprintf(stderr, "Warning: no game controllers: %s\n", SDL_GetError());
@@ -66,9 +65,22 @@ bool PadKeys::next(SDL_Event* event)
     KeyChange change = waiting_[first_];
     first_ = (first_ + 1) % WAITING;
     --count_;
-    *event = SDL_Event{};
-    event->type = change.down ? SDL_KEYDOWN : SDL_KEYUP;
-    event->key.state = change.down ? SDL_PRESSED : SDL_RELEASED;
-    event->key.keysym.sym = change.key;
+    *event = key_event(change.key, change.down);
     return true;
+}
+
+void PadKeys::let_go()
+{
+    for (PadState& pad : pads_)
+        pad = PadState{};
+    first_ = count_ = 0;
+}
+
+SDL_Event key_event(SDLKey key, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    return event;
 }

@@ -7,6 +7,9 @@
 // opened or makes no sense as a pad is skipped with a line on standard error.
 void open_pads(bool game_controller_layout);
 
+// A key's press or release as SDL reports it.
+SDL_Event key_event(SDLKey key, bool down);
+
 // The key presses and releases a joystick event means, handed out one at a time.
 class PadKeys {
 public:
@@ -14,6 +17,9 @@ public:
     bool take(const SDL_Event& event);
     // The next key event the pads made, into `event`; false when there is none left.
     bool next(SDL_Event* event);
+    // Forgets every direction held and every key not yet handed out: the next push of a stick
+    // steers again. The keys already handed out are the platform's to release.
+    void let_go();
 
 private:
     static constexpr int WAITING = 16;

@@ -2,6 +2,13 @@
 
 #include <dlfcn.h>
 
+bool on_sdl12_compat()
+{
+    // sdl12-compat reports itself as 1.2.50 and later.
+    const SDL_version* v = SDL_Linked_Version();
+    return v->major == 1 && v->minor == 2 && v->patch >= 50;
+}
+
 void* sdl2_symbol(const char* name)
 {
     // Loaded already, so this handle only looks up; it is kept like the library itself.

@@ -5,16 +5,10 @@
 #include "base/platform.h"
 #include "base/rect_merge.h"
 #include "desktop/pads.h"
+#include "desktop/sdl2.h"
 #include "desktop/window_size.h"
 
 namespace {
-
-// sdl12-compat, SDL 1.2 built on SDL 2, reports itself as 1.2.50 and later.
-bool linked_to_sdl12_compat()
-{
-    const SDL_version* v = SDL_Linked_Version();
-    return v->major == 1 && v->minor == 2 && v->patch >= 50;
-}
 
 bool is_full_screen_key(const SDL_Event& event)
 {
@@ -53,6 +47,34 @@ void toggle_full_screen()
         show_whole_picture();
 }
 
+// The keys handed to the game pressed and not yet released.
+class HeldKeys {
+public:
+    void note(const SDL_Event& event)
+    {
+        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+            return;
+        SDLKey key = event.key.keysym.sym;
+        if (key >= 0 && key < SDLK_LAST)
+            held_[key] = event.type == SDL_KEYDOWN;
+    }
+    // The release of one key still held, into `event`; false when none is.
+    bool release(SDL_Event* event)
+    {
+        for (int key = 0; key < SDLK_LAST; ++key) {
+            if (held_[key]) {
+                held_[key] = false;
+                *event = key_event(static_cast<SDLKey>(key), false);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool held_[SDLK_LAST] = {};
+};
+
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform()
@@ -64,24 +86,27 @@ public:
     void delay(Uint32 ms) override { SDL_Delay(ms); }
     int poll_event(SDL_Event* event) override
     {
-        if (pad_keys_.next(event))
-            return 1;
-        while (SDL_PollEvent(event)) {
+        for (;;) {
+            if (letting_go_ && held_.release(event))
+                return 1;
+            letting_go_ = false;
+            if (pad_keys_.next(event))
+                return handed_out(*event);
+            if (!SDL_PollEvent(event))
+                return 0;
             if (is_minimised(*event)) {
                 if (hold_while_minimised(event))
                     return 1;
             } else if (event->type == SDL_VIDEOEXPOSE) {
+                // The one redraw of a window shown again: classic SDL 1.2 repaints by itself.
                 show_whole_picture();
             } else if (is_full_screen_key(*event)) {
                 if (event->type == SDL_KEYDOWN)
                     toggle_full_screen();
             } else if (!pad_keys_.take(*event)) {
-                return 1;
+                return handed_out(*event);
             }
-            if (pad_keys_.next(event))
-                return 1;
         }
-        return 0;
     }
     void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
     {
@@ -101,22 +126,45 @@ public:
     void flip(SDL_Surface* surface) override { SDL_Flip(surface); }
 
 private:
-    // Nobody sees a minimised window: no frame runs until it is back, and the game sleeps in
-    // SDL_WaitEvent. A quit still comes through at once (true, in `event`).
+    int handed_out(const SDL_Event& event)
+    {
+        held_.note(event);
+        return 1;
+    }
+
+    // Nobody sees a minimised window: no frame runs until it is back, and the game sleeps as
+    // SDL_WaitEvent does. A quit still comes through at once (true, in `event`). The events that come
+    // with the window's return stay queued, its expose among them. Whatever the player let go
+    // meanwhile never reaches the game (the window has no focus, and SDL 2 passes on no pad input
+    // then), so the game lets go of every key and pad direction, as the page does when hidden.
     bool hold_while_minimised(SDL_Event* event)
     {
-        while (SDL_WaitEvent(event)) {
-            if (event->type == SDL_QUIT || is_alt_f4(*event))
+        while (wait_for_an_event() && !(SDL_GetAppState() & SDL_APPACTIVE)) {
+            if (SDL_PollEvent(event) && (event->type == SDL_QUIT || is_alt_f4(*event)))
                 return true;
-            if (SDL_GetAppState() & SDL_APPACTIVE)
-                break;
-            pad_keys_.take(*event);
         }
-        show_whole_picture();
+        pad_keys_.let_go();
+        letting_go_ = true;
         return false;
     }
 
-    bool presents_late_ = linked_to_sdl12_compat();
+    // SDL_WaitEvent's wait, leaving the event queued: SDL_WaitEvent(NULL) is SDL 1.2's way, but
+    // some sdl12-compat releases copy the event into the null pointer.
+    static bool wait_for_an_event()
+    {
+        SDL_Event next;
+        for (;;) {
+            SDL_PumpEvents();
+            int found = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_ALLEVENTS);
+            if (found != 0)
+                return found > 0;
+            SDL_Delay(10);
+        }
+    }
+
+    bool presents_late_ = on_sdl12_compat();
+    HeldKeys held_;
+    bool letting_go_ = false;
     MergedRects merged_;
     PadKeys pad_keys_;
 };
@@ -132,7 +180,7 @@ Platform& system_platform()
 int init_video()
 {
     // sdl12-compat reads these when SDL starts; a player's own setting wins.
-    bool compat = linked_to_sdl12_compat();
+    bool compat = on_sdl12_compat();
     if (compat) {
         setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
         setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);

@@ -9,14 +9,6 @@
 
 int window_scale(int usable_w, int usable_h) { return std::max(1, std::min(usable_w / SCREEN_W, usable_h / SCREEN_H)); }
 
-namespace {
-
-struct Sdl2Rect {
-    int x, y, w, h;
-};
-
-}  // namespace
-
 bool usable_area(int* w, int* h)
 {
     // SDL 1.2's interface knows only the whole desktop; SDL 2 knows what the panels leave of it.

@@ -29,7 +29,7 @@ TEST_F(AttractMode, TheWindowShowsTheCreditsAndTheArrowKeysStepThroughTheScreens
     EXPECT_EQ(x->height(), 480);
     EXPECT_EQ(x->title(), "Wobbleboom");
     // SDL 2 has no icon title, so sdl12-compat drops it.
-    if (!running_on_sdl12_compat()) {
+    if (!on_sdl12_compat()) {
         EXPECT_EQ(x->icon_title(), "Wobbleboom");
     }
     EXPECT_GT(look::title_match(last), 0.98);

@@ -74,14 +74,19 @@ protected:
         });
     }
 
-    bool compat = running_on_sdl12_compat();
+    bool compat = on_sdl12_compat();
     Picture root;
 };
 
 TEST_P(BigScreen, TheWindowIsTheLargestWholeMultipleThatFitsWithCrispPixels)
 {
-    ASSERT_NO_FATAL_FAILURE(start_to_credits());
+    ASSERT_TRUE(start()) << "no window named Wobbleboom; stderr: " << game->err();
     int n = expected_scale();
+    // Before any picture is read: a window larger than the screen cannot be read back at all.
+    // sdl12-compat's first window, which it replaces, may have another size.
+    ASSERT_TRUE(wait_until(20, [&] { return x->width() == 640 * n && x->height() == 480 * n; }))
+        << "the window is " << x->width() << "x" << x->height() << ", not " << 640 * n << "x" << 480 * n;
+    ASSERT_NO_FATAL_FAILURE(see_credits());
     ASSERT_EQ(x->width(), 640 * n);
     ASSERT_EQ(x->height(), 480 * n);
     int wx = 0, wy = 0;
@@ -147,7 +152,23 @@ TEST_P(BigScreen, UnderGamescopeTheGameStartsFullScreen)
     EXPECT_TRUE(shown_full_screen(look::credits_shown)) << "no credits over the whole screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BigScreen, ::testing::Values(FULL_HD, LAPTOP),
-                         [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.size); });
+// Only a screen where the game would pick another scale shows whose scale won.
+class PlayersScale : public BigScreen {};
+
+TEST_P(PlayersScale, ThePlayersOwnWindowScaleWins)
+{
+    // The game sets sdl12-compat's scale only where the player has not; classic SDL 1.2 never scales.
+    LiveGameOptions options;
+    options.env = {{"SDL12COMPAT_WINDOW_SCALING", "1"}};
+    ASSERT_TRUE(start(options)) << "no window; stderr: " << game->err();
+    ASSERT_NO_FATAL_FAILURE(see_credits());
+    EXPECT_EQ(x->width(), 640);
+    EXPECT_EQ(x->height(), 480);
+}
+
+std::string screen_name(const ::testing::TestParamInfo<Screen>& p) { return p.param.size; }
+
+INSTANTIATE_TEST_SUITE_P(Screens, BigScreen, ::testing::Values(FULL_HD, LAPTOP), screen_name);
+INSTANTIATE_TEST_SUITE_P(Screens, PlayersScale, ::testing::Values(FULL_HD), screen_name);
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(StartFailure, WithoutAnAudioDeviceItWarnsAndPlays)
     x->tap("Escape");
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
     std::string err = game->err();
-    if (running_on_sdl12_compat()) {
+    if (on_sdl12_compat()) {
         std::string head = "Wanring: Couldn't initialize audio:\n";
         EXPECT_EQ(err.substr(0, head.size()), head);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;

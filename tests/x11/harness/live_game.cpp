@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "desktop/sdl2.h"
 #include "harness/process.h"
 
 namespace {
@@ -30,7 +30,7 @@ std::string lsan_options()
     // Under sdl12-compat, SDL 2 unloads the X libraries it opened at SDL_Quit, and what they
     // still held is reported from modules that no longer exist, so no suppression can name it.
     // The game's own code is checked for leaks in the run against classic SDL 1.2.
-    if (running_on_sdl12_compat())
+    if (on_sdl12_compat())
         options += ":detect_leaks=0";
     if (const char* existing = std::getenv("LSAN_OPTIONS"))
         options = std::string(existing) + ":" + options;
@@ -129,17 +129,4 @@ bool LiveGame::wait_out(const std::string& text, double seconds)
         usleep(5000);
     }
     return true;
-}
-
-bool running_on_sdl12_compat()
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        size_t at = line.find('/');
-        if (at == std::string::npos || line.find("libSDL-1.2.so") == std::string::npos)
-            continue;
-        return read_file(line.substr(at)).find("SDL12COMPAT_") != std::string::npos;
-    }
-    return false;
 }

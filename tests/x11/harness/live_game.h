@@ -53,7 +53,3 @@ private:
     std::string out_, err_;
     std::thread reader_;
 };
-
-// The libSDL-1.2 that this process runs with, as the game does (the same loader path): true for
-// sdl12-compat (SDL 1.2's interface built on SDL 2), false for classic SDL 1.2.
-bool running_on_sdl12_compat();

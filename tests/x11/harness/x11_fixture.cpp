@@ -113,6 +113,17 @@ bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>
     return false;
 }
 
+bool X11Game::wait_until(double seconds, const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        usleep(5000);
+    }
+    return true;
+}
+
 bool X11Game::steer_to(int centre_x, int y, double seconds, const View* view)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/sdl2.h"
 #include "screen_reader.h"
 #include "harness/process.h"
 #include "harness/skip.h"
@@ -50,6 +51,8 @@ protected:
     // steering: the move is made again (a pixel lower or higher, so that it is a move) until the
     // cannon follows. Without a view, in the game's window.
     bool steer_to(int centre_x, int y, double seconds = 10, const View* view = nullptr);
+    // Asks until `done` holds, or the time is up.
+    static bool wait_until(double seconds, const std::function<bool()>& done);
     // Takes screenshots until `seen` holds for one, or the time is up; `last` is the last taken.
     bool wait_for(double seconds, const std::function<bool(const Picture&)>& seen,
                   const std::function<Picture()>& picture = nullptr);
