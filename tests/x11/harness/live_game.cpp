@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "harness/process.h"
 #include "xvfb.h"
@@ -47,6 +48,10 @@ LiveGame::LiveGame(const LiveGameOptions& options)
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     std::string lsan = lsan_options();
+    std::vector<char*> argv = {const_cast<char*>(options.binary.c_str())};
+    for (const std::string& arg : options.args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork_tied_child();
     if (pid_ == 0) {
         int devnull = open("/dev/null", O_RDONLY);
@@ -68,8 +73,7 @@ LiveGame::LiveGame(const LiveGameOptions& options)
         setenv("LSAN_OPTIONS", lsan.c_str(), 1);
         for (const auto& [name, value] : options.env)
             setenv(name.c_str(), value.c_str(), 1);
-        const char* binary = WOBBLEBOOM_BINARY;
-        execl(binary, binary, static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     reader_ = std::thread(&LiveGame::read_pipes, this, parent_stream(options.out, out_pipe),
