@@ -1,5 +1,6 @@
 // A game played for real in the X server is kept at exit, and wobbleboom-replay plays it back
 // in the same server to the game's own last picture, with its keys typed through XTEST.
+#include "kept_replays.h"
 #include "x11_fixture.h"
 // After gtest: Xlib's macros would change its names.
 #include <X11/Xutil.h>
@@ -126,7 +127,7 @@ private:
 
 class KeptReplay : public X11Game {
 protected:
-    std::string state_dir() const { return home.path() + "/.local/state/wobbleboom"; }
+    std::string state_dir() const { return kept_replays_folder(home.path()); }
 
     // A short game: both arrow keys, SPACE, the mouse, and a weight shot with a click. Returns
     // the status line once a weight has been shot.
@@ -214,11 +215,7 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
     ASSERT_TRUE(fs::is_regular_file(best_file));
     EXPECT_EQ(read_file(last_file), read_file(best_file)) << "one game is both the last and the best";
 
-    ProcessOptions check;
-    check.binary = WOBBLEBOOM_REPLAY_BINARY;
-    check.cwd = WOBBLEBOOM_SOURCE_DIR;
-    check.args = {"--check", last_file};
-    ProcessResult checked = run_game(check);
+    ProcessResult checked = check_replay(last_file);
     EXPECT_EQ(checked.exit_status, 0) << checked.err;
     EXPECT_EQ(checked.out.rfind("score " + std::to_string(score) + ", level 1, frames ", 0), 0u) << checked.out;
 
