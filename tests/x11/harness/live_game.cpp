@@ -42,6 +42,8 @@ std::string lsan_options()
 LiveGame::LiveGame(const LiveGameOptions& options)
 {
     ProcessOptions launch;
+    launch.binary = options.binary;
+    launch.args = options.args;
     launch.cwd = options.cwd;
     launch.out = options.out;
     launch.err = options.err;

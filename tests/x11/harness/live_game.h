@@ -19,6 +19,8 @@ struct LiveGameOptions {
     StreamEnd out = StreamEnd::PIPE;
     StreamEnd err = StreamEnd::PIPE;
     std::vector<std::pair<std::string, std::string>> env;  // more variables, set last (an empty value unsets)
+    std::string binary = WOBBLEBOOM_BINARY;  // the program to run, the game unless told
+    std::vector<std::string> args;           // its arguments
 };
 
 class LiveGame {

@@ -1,0 +1,294 @@
+// A game played for real in the X server is kept at exit, and wobbleboom-replay plays it back
+// in the same server to the game's own last picture, with its keys typed through XTEST.
+#include "kept_replays.h"
+#include "x11_fixture.h"
+// After gtest: Xlib's macros would change its names.
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using look::BLACK;
+
+int differing_pixels(const Picture& a, const Picture& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            Rgb p = a.at(x, y), q = b.at(x, y);
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return n;
+}
+
+int status_score(const std::string& status) { return std::stoi(status.substr(6, 5)); }
+
+bool process_stopped(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+}
+
+// Holds the game between its frames while the test looks: the game runs only while our second
+// connection holds the X server, so nothing it sends is drawn then, and the server draws what it
+// sent only while the game is stopped. Between two looks the game can thus finish at most what
+// it sent up to its next wait for the server: the last frame of a game and the first title
+// screen after it are never drawn between the same two looks.
+class Stepper {
+public:
+    Stepper(const std::string& display, pid_t game, int x, int y)
+        : dpy_(XOpenDisplay(display.c_str())), game_(game), x_(x), y_(y)
+    {
+        if (!dpy_)
+            throw std::runtime_error("cannot open " + display);
+        halt();
+    }
+    ~Stepper()
+    {
+        kill(game_, SIGCONT);
+        XCloseDisplay(dpy_);
+    }
+    Stepper(const Stepper&) = delete;
+    Stepper& operator=(const Stepper&) = delete;
+
+    // The next look at the game's window, after letting the game run for a moment.
+    Picture step()
+    {
+        XGrabServer(dpy_);
+        XSync(dpy_, False);
+        Picture seen = window_picture();
+        kill(game_, SIGCONT);
+        // A slice of the game's time, not a wait for anything: the loop takes as many as it needs.
+        usleep(2000);
+        halt();
+        return seen;
+    }
+
+private:
+    // The game stopped, then the server free to draw what it was sent.
+    void halt()
+    {
+        kill(game_, SIGSTOP);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!process_stopped(game_)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("the game did not stop");
+            usleep(100);
+        }
+        XUngrabServer(dpy_);
+        XSync(dpy_, False);
+    }
+
+    Picture window_picture()
+    {
+        Window root = DefaultRootWindow(dpy_);
+        XImage* image = XGetImage(dpy_, root, x_, y_, 640, 480, AllPlanes, ZPixmap);
+        if (!image)
+            throw std::runtime_error("cannot read the game's window");
+        Picture p(640, 480);
+        auto channel = [](unsigned long pixel, unsigned long mask) {
+            int shift = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return static_cast<int>((pixel >> shift) & mask);
+        };
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                unsigned long pixel = XGetPixel(image, x, y);
+                p.set(x, y, {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                             channel(pixel, image->blue_mask)});
+            }
+        XDestroyImage(image);
+        return p;
+    }
+
+    Display* dpy_;
+    pid_t game_;
+    int x_, y_;
+};
+
+class KeptReplay : public X11Game {
+protected:
+    std::string state_dir() const { return kept_replays_folder(home.path()); }
+
+    // A short game: both arrow keys, SPACE, the mouse, and a weight shot with a click. Returns
+    // the status line once a weight has been shot.
+    std::string play_a_short_game()
+    {
+        int rest_x = look::find_cannon(last).x;
+        for (const char* key : {"Right", "Left"}) {
+            x->key_down(key);
+            bool moved = wait_for(10, [&](const Picture& p) {
+                look::Found c = look::find_cannon(p);
+                return c && (key[0] == 'R' ? c.x > rest_x + 40 : c.x < rest_x - 40);
+            });
+            x->key_up(key);
+            EXPECT_TRUE(moved) << key << " did not drive the cannon";
+        }
+        x->tap("space");
+        EXPECT_TRUE(wait_for(5, [](const Picture& p) { return bool(look::find_cannonball(p, 0, 632)); }))
+            << "SPACE fired no cannonball";
+        for (int tries = 0; tries < 5; ++tries) {
+            last = shot();
+            std::string before = look::read_status(last);
+            int hook = 0;
+            while (hook < 18 && !look::weight_on_hook(last, 17 - hook))
+                ++hook;
+            if (hook == 18)
+                break;
+            if (!steer_to(look::hook_x(17 - hook) + 12, 240))
+                continue;
+            x->click();
+            if (wait_for(3, [&](const Picture& p) { return look::read_status(p) != before; }))
+                return look::read_status(last);
+        }
+        ADD_FAILURE() << "no weight was shot with a click";
+        return look::read_status(last);
+    }
+
+    // ESC, and the last picture the game showed before its title screens.
+    Picture leave_and_catch_last_picture()
+    {
+        int wx = 0, wy = 0;
+        x->position(&wx, &wy);
+        Stepper stepper(xvfb->display(), game->pid(), wx, wy);
+        x->tap("Escape");
+        Picture before = stepper.step();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Picture now = stepper.step();
+            if (look::credits_shown(now))
+                return before;
+            before = now;
+        }
+        throw std::runtime_error("ESC did not bring back the title screens");
+    }
+
+    // The viewer's label, right-aligned in the top right corner.
+    static std::string replay_label(const Picture& p) { return look::read_text(p, 420, 2, 9, true, BLACK); }
+
+    LiveGameOptions replay_program(std::vector<std::string> args)
+    {
+        LiveGameOptions o;
+        o.cwd = WOBBLEBOOM_SOURCE_DIR;
+        o.display = xvfb->display();
+        o.home = home.path();
+        o.binary = WOBBLEBOOM_REPLAY_BINARY;
+        o.args = std::move(args);
+        return o;
+    }
+};
+
+TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewersKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    std::string status = play_a_short_game();
+    Picture game_end = leave_and_catch_last_picture();
+    keep_screenshot("kept-game-end", game_end);
+    ASSERT_TRUE(look::play_field_shown(game_end));
+    EXPECT_EQ(look::read_status(game_end), status) << "the score changed while leaving";
+    int score = status_score(look::read_status(game_end));
+    x->request_close();
+    ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+
+    std::string last_file = state_dir() + "/last.wbreplay";
+    std::string best_file = state_dir() + "/best.wbreplay";
+    ASSERT_TRUE(fs::is_regular_file(last_file));
+    ASSERT_TRUE(fs::is_regular_file(best_file));
+    EXPECT_EQ(read_file(last_file), read_file(best_file)) << "one game is both the last and the best";
+
+    ProcessResult checked = check_replay(last_file);
+    EXPECT_EQ(checked.exit_status, 0) << checked.err;
+    EXPECT_EQ(checked.out.rfind("score " + std::to_string(score) + ", level 1, frames ", 0), 0u) << checked.out;
+
+    game = std::make_unique<LiveGame>(replay_program({last_file}));
+    ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
+    ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
+
+    x->tap("space");
+    ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
+        << "no PAUSED label";
+    Picture paused = last;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(differing_pixels(shot(), paused), 0) << "the picture changed while paused";
+    x->tap("space");
+    EXPECT_TRUE(wait_for(10, [&](const Picture& p) { return differing_pixels(p, paused) != 0; }))
+        << "the replay did not go on after a second SPACE";
+
+    x->tap("Right");
+    EXPECT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == " SPEED 2X"; })) << "no speed label";
+    x->tap("Left");
+    EXPECT_TRUE(wait_for(10, [](const Picture& p) { return look::read_status(p).find("  LEVEL ") != std::string::npos; }))
+        << "the label stayed over the status line at 1x";
+
+    bool held = wait_for(120, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });
+    keep_screenshot("kept-game-played-back", last);
+    ASSERT_TRUE(held) << differing_pixels(last, game_end) << " pixels differ from the game's last picture";
+    EXPECT_FALSE(game->exited()) << "the replay did not hold its last picture";
+    x->tap("Escape");
+    ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+}
+
+TEST_F(KeptReplay, EscapeLeavesTheReplayWhileItPlays)
+{
+    std::string kept = home.file("scripted.wbreplay");
+    write_file(kept, read_file(std::string(WOBBLEBOOM_SOURCE_DIR) + "/tests/replays/scripted-game.wbreplay"));
+    game = std::make_unique<LiveGame>(replay_program({kept}));
+    ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
+    ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
+    x->move_to(320, 240);
+    x->tap("Escape");
+    ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+}
+
+// Nothing is kept without a home, nor when no game was played.
+TEST_F(KeptReplay, NothingIsWrittenWithoutAHomeOrWithoutAGame)
+{
+    struct Case {
+        const char* what;
+        bool with_home;
+        bool play;
+    };
+    for (const Case& c : {Case{"a game without HOME", false, true}, Case{"titles only", true, false}}) {
+        SCOPED_TRACE(c.what);
+        ScratchDir state;
+        LiveGameOptions o;
+        o.home = c.with_home ? home.path() : "";
+        o.env = {{"XDG_STATE_HOME", state.path()}};
+        o.cwd = WOBBLEBOOM_SOURCE_DIR;
+        o.display = xvfb->display();
+        game = std::make_unique<LiveGame>(o);
+        ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
+        ASSERT_NO_FATAL_FAILURE(see_credits());
+        if (c.play) {
+            x->tap("space");
+            ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "SPACE started no game";
+            x->tap("Escape");
+            ASSERT_TRUE(wait_for(20, look::credits_shown)) << "ESC did not leave the game";
+        }
+        x->request_close();
+        ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+        EXPECT_TRUE(fs::is_empty(state.path()));
+        EXPECT_FALSE(fs::exists(home.path() + "/.local"));
+    }
+}
+
+}  // namespace
