@@ -17,6 +17,7 @@
       import: 'import', // {url}: a script run beside the game (tests, benchmarks)
       hidden: 'hidden', // the page is out of sight: the game holds until visible
       visible: 'visible',
+      replay: 'replay', // {bytes}: a replay file's bytes, played next (a link, a file, watch again)
     },
     // The game's messages to the page.
     toPage: {
@@ -27,6 +28,10 @@
       abort: 'abort', // {what}
       missing: 'missing', // wobbleboom.js did not load
       report: 'report', // {data}: from an imported script
+      kept: 'kept', // {bytes, score}: a game just ended, as a replay file
+      replayRefused: 'replayRefused', // {why}: one line; nothing plays
+      replayStarted: 'replayStarted',
+      replayEnded: 'replayEnded', // {viewerLeft, matched, leftAt, score, level, frames}
     },
 
     globals: {
@@ -39,7 +44,13 @@
       host: 'wobbleboomHost',
       // In the page: gamepad.js, controllers as keys.
       gamepad: 'wobbleboomGamepad',
+      // In the page: replays.js, {heard(message), ends, started()}: what the game said of replays.
+      replays: 'wobbleboomReplays',
     },
+    // The page's storage of kept games: {score, replay: the file in base64url}.
+    storage: { lastReplay: 'wobbleboom-last-replay', bestReplay: 'wobbleboom-best-replay' },
+    // As replay_file.h's MAX_REPLAY_BYTES: a larger file is refused unread.
+    maxReplayBytes: 16 << 20,
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.
     firstFrameAttribute: 'data-first-frame',
     firstFrameKey: 'firstFrame',
@@ -54,6 +65,8 @@
       'web_frame_log',
       'web_frame_log_layout',
       'web_screen_hash',
+      'web_replay_buffer',
+      'web_want_replay',
     ],
   };
 

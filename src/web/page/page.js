@@ -90,6 +90,12 @@
         break;
       case toPage.missing: couldNotLoad('wobbleboom.js'); break;
       case toPage.report: reports.push(message.data); break;
+      case toPage.kept:
+      case toPage.replayRefused:
+      case toPage.replayStarted:
+      case toPage.replayEnded:
+        window[contract.globals.replays].heard(message);
+        break;
     }
   }
 

@@ -1,0 +1,208 @@
+'use strict';
+// Every game kept as a replay, in each engine and each place the game runs: a game played with
+// real keys and the mouse is kept in the page's storage, checks natively (wobbleboom-replay
+// --check), plays again to the same end and the same pictures after a reload, a desktop
+// recording's link and another engine's recording play to their recorded ends, and a bad link or
+// file shows one line while the titles play on.
+const { describe } = require('node:test');
+const assert = require('node:assert');
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { playingSuite, pagePoint } = require('./game_look');
+const { engines, engineTest, gameShown } = require('./engines');
+const { FIRST_FRAME, importBeside, firstFrameIn } = require('./page_calls');
+const contract = require('../../src/web/page/contract.js');
+
+const ROOT = path.join(__dirname, '..', '..');
+const LONG = { timeout: 300000 };
+const REPLAYS = contract.globals.replays;
+const PAGE = contract.globals.page;
+const PROGRAM = process.env.WOBBLEBOOM_REPLAY_PROGRAM;
+// A game played on the desktop (classic SDL in Xvfb, keys and mouse through XTEST).
+const DESKTOP_GAME = path.join(__dirname, 'data', 'desktop-game.wbreplay');
+const HASHES = 'replay_hashes.js';
+
+// What wobbleboom-replay --check says of a replay file's bytes: its exit status and its line.
+function nativeCheck(bytes) {
+  if (!PROGRAM) throw new Error('WOBBLEBOOM_REPLAY_PROGRAM names no wobbleboom-replay (run ./scripts/test-web)');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wobbleboom-replay-'));
+  try {
+    const file = path.join(dir, 'game.wbreplay');
+    fs.writeFileSync(file, bytes);
+    const run = spawnSync(PROGRAM, ['--check', file], { cwd: ROOT, encoding: 'utf8', timeout: 60000 });
+    const end = /^score (\d+), level (\d+), frames (\d+)\n$/.exec(run.stdout);
+    assert.ok(end, `wobbleboom-replay --check printed ${JSON.stringify(run.stdout)} ${run.stderr}`);
+    return { status: run.status, stderr: run.stderr, score: Number(end[1]), level: Number(end[2]), frames: Number(end[3]) };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function nativeLink(file, page) {
+  const run = spawnSync(PROGRAM, ['--link', file, page], { encoding: 'utf8' });
+  assert.strictEqual(run.status, 0, run.stderr);
+  return run.stdout.trim();
+}
+
+// The page's kept games: {score, bytes} by storage name.
+const keptGames = (tab) => tab.evaluate((storage) => Object.fromEntries(Object.entries(storage).map(([name, key]) =>
+  [name, JSON.parse(localStorage.getItem(key))])), contract.storage)
+  .then((games) => Object.fromEntries(Object.entries(games).map(([name, game]) =>
+    [name, game && { score: game.score, bytes: Buffer.from(game.replay, 'base64url') }])));
+
+const replayEnds = (tab) => tab.evaluate((replays) => window[replays].ends, REPLAYS);
+const replayStatus = (tab) => tab.evaluate(() => {
+  const status = document.getElementById('replay-status');
+  return status.hidden ? '' : status.textContent;
+});
+
+// Waits for the replay after the `seen` first ends and gives its end.
+async function nextEnd(tab, seen, seconds) {
+  await tab.waitUntil((replays, n) => window[replays].ends.length > n, seconds, 'the replay played to its end',
+                      REPLAYS, seen);
+  return (await replayEnds(tab))[seen];
+}
+
+// The pieces of hashes replay_hashes.js reported under `piece`, in order.
+const hashPieces = (tab, piece) => tab.evaluate((page, p) => window[page].reports.filter((r) => p in r).map((r) => r[p]),
+                                                PAGE, piece);
+async function waitForPiece(tab, piece, count, seconds) {
+  await tab.waitUntil((page, p, n) => window[page].reports.filter((r) => p in r).length >= n, seconds,
+                      `the hashes up to the ${piece} report`, PAGE, piece, count);
+  return (await hashPieces(tab, piece))[count - 1];
+}
+
+// A replay's pictures are the last ones of the live game it recorded, every one.
+function assertSamePictures(live, replayed, what) {
+  assert.ok(replayed.length > 100, `${what}: only ${replayed.length} pictures in the replay`);
+  const tail = live.slice(live.length - replayed.length);
+  const first = replayed.findIndex((hash, i) => hash !== tail[i]);
+  assert.strictEqual(first, -1, `${what}: picture ${first} of ${replayed.length} differs from the live game's`);
+}
+
+const pick = ({ score, level, frames }) => ({ score, level, frames });
+
+// Each engine's and place's live game: its file and its pictures, for the others to play.
+const recordings = [];
+
+for (const engine of engines()) describe(engine.name, () => {
+  const test = engineTest(engine);
+  const the = playingSuite(engine, { extra: { [HASHES]: path.join(__dirname, HASHES) } });
+
+  const openAt = async (place, url) => {
+    const server = the.servers.get(place);
+    const game = await the.browser.open(url, { server });
+    await gameShown(game, place);
+    return game;
+  };
+
+  for (const place of engine.places) test(`with the game ${place.name}, a game played is kept, checks natively and plays again to the same end and pictures after a reload`, LONG, async () => {
+    const game = await the.openToCredits({ place });
+    await importBeside(game, HASHES);
+    await the.startPlaying(game);
+    const point = async (x, y) => {
+      const p = await pagePoint(game, x, y);
+      await game.mouseMove(p.x, p.y);
+    };
+    const { scored } = await the.shootAWeight(game, { point }, async (x, y) => {
+      const p = await pagePoint(game, x, y);
+      await game.mouseClick(p.x, p.y);
+    });
+    await game.keyDown('ArrowLeft');
+    await the.eyes.waitFor(game, (s) => s.cannon && s.cannon.x < scored.cannon.x - 40, 15, 'the cannon driven left');
+    await game.keyUp('ArrowLeft');
+    await game.press('Escape');
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 10, 'the credits after ESC');
+    const live = await waitForPiece(game, 'kept', 1, 20);
+
+    const { lastReplay, bestReplay } = await keptGames(game);
+    assert.ok(lastReplay, 'the last game kept');
+    assert.strictEqual(lastReplay.score, 1, 'the kept game scored the weight shot');
+    assert.ok(bestReplay && bestReplay.bytes.equals(lastReplay.bytes), 'the only game kept is the best too');
+    const native = nativeCheck(lastReplay.bytes);
+    assert.strictEqual(native.status, 0, `--check: ${native.stderr}`);
+    assert.deepStrictEqual([native.score, native.level], [1, 1]);
+
+    // The storage outlives the page: after a reload Watch again plays the same game.
+    await game.evaluate(() => { window.beforeReload = true; location.reload(); });
+    await game.waitUntil((key) => !window.beforeReload && document.body.dataset[key], 60, 'the page reloaded', FIRST_FRAME);
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits after the reload');
+    assert.ok(await game.evaluate(() => !document.getElementById('watch-again').hidden), 'Watch again offered');
+    await importBeside(game, HASHES);
+    await game.click('#watch-again');
+    const end = await nextEnd(game, 0, 120);
+    assert.deepStrictEqual({ matched: end.matched, viewerLeft: end.viewerLeft, ...pick(end) },
+                           { matched: true, viewerLeft: false, ...pick(native) });
+    assertSamePictures(live, await waitForPiece(game, 'ended', 1, 10), 'Watch again');
+    assert.match(await replayStatus(game), /^The replay ended as recorded: score 1, level 1$/);
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
+    recordings.push({ engine, place, bytes: lastReplay.bytes, live, end: pick(native) });
+    await game.close();
+  });
+
+  for (const place of engine.places) test(`with the game ${place.name}, a desktop game's link and another browser's game play to their recorded ends`, LONG, async () => {
+    const server = the.servers.get(place);
+    const desktop = nativeCheck(fs.readFileSync(DESKTOP_GAME));
+    assert.strictEqual(desktop.status, 0, desktop.stderr);
+    let game = await openAt(place, nativeLink(DESKTOP_GAME, server.url));
+    const end = await nextEnd(game, 0, 240);
+    assert.deepStrictEqual({ matched: end.matched, ...pick(end) }, { matched: true, ...pick(desktop) });
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
+
+    // Another engine's game first, else another place's: picture for picture as it was played.
+    const other = recordings.find((r) => r.engine !== engine) || recordings.find((r) => r.place !== place) ||
+                  recordings[0];
+    assert.ok(other, 'a game recorded in a browser by the test before');
+    game = await openAt(place, `${server.url}#replay=${other.bytes.toString('base64url')}`);
+    await importBeside(game, HASHES);
+    const played = await nextEnd(game, 0, 120);
+    assert.deepStrictEqual({ matched: played.matched, ...pick(played) }, { matched: true, ...other.end });
+    assertSamePictures(other.live, await waitForPiece(game, 'ended', 1, 10),
+                       `${other.engine.name}'s game ${other.place.name} played ${place.name} in ${engine.name}`);
+    await game.close();
+  });
+
+  // Each refused in one line on the page, the titles playing on.
+  const BAD = [
+    { what: 'a link that is not base64url', link: '#replay=not*a*replay', says: /the link is damaged/ },
+    { what: 'a link to three bytes', link: '#replay=AAAA' },
+    { what: 'a link to the desktop game cut short', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).subarray(0, 40).toString('base64url') },
+    { what: 'a dropped file of text', drop: Buffer.from('not a replay at all\n') },
+    { what: 'a dropped desktop game with one byte changed', drop: (() => {
+      const bytes = Buffer.from(fs.readFileSync(DESKTOP_GAME));
+      bytes[bytes.length >> 1] ^= 0x10;
+      return bytes;
+    })() },
+  ];
+  test('a bad link or a bad dropped file shows one line and the titles play on', LONG, async () => {
+    const place = engine.places[0];
+    const server = the.servers.get(place);
+    const game = await openAt(place, server.url);
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits');
+    for (const bad of BAD) {
+      await game.evaluate(() => { document.getElementById('replay-status').textContent = ''; });
+      if (bad.link) {
+        await game.evaluate((hash) => { location.hash = hash; }, typeof bad.link === 'function' ? bad.link() : bad.link);
+      } else {
+        await game.evaluate((bytes) => {
+          const files = new DataTransfer();
+          files.items.add(new File([new Uint8Array(bytes)], 'bad.wbreplay'));
+          document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+        }, [...bad.drop]);
+      }
+      await game.waitUntil(() => document.getElementById('replay-status').textContent !== '', 20, `the message for ${bad.what}`);
+      const said = await replayStatus(game);
+      assert.match(said, /^No replay played: [^\n]+$/, bad.what);
+      if (bad.says) assert.match(said, bad.says, bad.what);
+    }
+    assert.strictEqual(await game.evaluate((replays) => window[replays].started(), REPLAYS), 0, 'no replay played');
+    // The titles play on: RIGHT steps them.
+    await game.evaluate(() => document.getElementById('screen').focus());
+    await game.press('ArrowRight');
+    await the.eyes.waitFor(game, (s) => s.screen === 'instructions', 10, 'the instructions after RIGHT');
+    assert.ok(await game.evaluate(firstFrameIn, FIRST_FRAME));
+    await game.close();
+  });
+});
