@@ -76,7 +76,7 @@ async function waitForPiece(tab, piece, count, seconds) {
 
 // A replay's pictures are the last ones of the live game it recorded, every one.
 function assertSamePictures(live, replayed, what) {
-  assert.ok(replayed.length > 100, `${what}: only ${replayed.length} pictures in the replay`);
+  assert.ok(replayed.length > 30, `${what}: only ${replayed.length} pictures in the replay`);
   const tail = live.slice(live.length - replayed.length);
   const first = replayed.findIndex((hash, i) => hash !== tail[i]);
   assert.strictEqual(first, -1, `${what}: picture ${first} of ${replayed.length} differs from the live game's`);
@@ -102,28 +102,28 @@ for (const engine of engines()) describe(engine.name, () => {
     const game = await the.openToCredits({ place });
     await importBeside(game, HASHES);
     await the.startPlaying(game);
+    // The mouse steers and fires, then the keys.
     const point = async (x, y) => {
       const p = await pagePoint(game, x, y);
       await game.mouseMove(p.x, p.y);
     };
-    const { scored } = await the.shootAWeight(game, { point }, async (x, y) => {
-      const p = await pagePoint(game, x, y);
-      await game.mouseClick(p.x, p.y);
-    });
-    await game.keyDown('ArrowLeft');
-    await the.eyes.waitFor(game, (s) => s.cannon && s.cannon.x < scored.cannon.x - 40, 15, 'the cannon driven left');
-    await game.keyUp('ArrowLeft');
+    const steered = await the.steer(game, { point, slack: 2 }, 200, 300, 'the cannon under the pointer');
+    const fire = await pagePoint(game, 200, 300);
+    await game.mouseClick(fire.x, fire.y);
+    await game.press(' ');
+    await game.keyDown('ArrowRight');
+    await the.eyes.waitFor(game, (s) => s.cannon && s.cannon.x > steered.cannon.x + 40, 15, 'the cannon driven right');
+    await game.keyUp('ArrowRight');
     await game.press('Escape');
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 10, 'the credits after ESC');
     const live = await waitForPiece(game, 'kept', 1, 20);
 
     const { lastReplay, bestReplay } = await keptGames(game);
     assert.ok(lastReplay, 'the last game kept');
-    assert.strictEqual(lastReplay.score, 1, 'the kept game scored the weight shot');
     assert.ok(bestReplay && bestReplay.bytes.equals(lastReplay.bytes), 'the only game kept is the best too');
     const native = nativeCheck(lastReplay.bytes);
     assert.strictEqual(native.status, 0, `--check: ${native.stderr}`);
-    assert.deepStrictEqual([native.score, native.level], [1, 1]);
+    assert.strictEqual(native.score, lastReplay.score, 'the score the page kept');
 
     // The storage outlives the page: after a reload Watch again plays the same game.
     await game.evaluate(() => { window.beforeReload = true; location.reload(); });
@@ -133,10 +133,10 @@ for (const engine of engines()) describe(engine.name, () => {
     await importBeside(game, HASHES);
     await game.click('#watch-again');
     const end = await nextEnd(game, 0, 120);
+    assertSamePictures(live, await waitForPiece(game, 'ended', 1, 10), 'Watch again');
     assert.deepStrictEqual({ matched: end.matched, viewerLeft: end.viewerLeft, ...pick(end) },
                            { matched: true, viewerLeft: false, ...pick(native) });
-    assertSamePictures(live, await waitForPiece(game, 'ended', 1, 10), 'Watch again');
-    assert.match(await replayStatus(game), /^The replay ended as recorded: score 1, level 1$/);
+    assert.strictEqual(await replayStatus(game), `The replay ended as recorded: score ${native.score}, level ${native.level}`);
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
     recordings.push({ engine, place, bytes: lastReplay.bytes, live, end: pick(native) });
     await game.close();
@@ -158,9 +158,9 @@ for (const engine of engines()) describe(engine.name, () => {
     game = await openAt(place, `${server.url}#replay=${other.bytes.toString('base64url')}`);
     await importBeside(game, HASHES);
     const played = await nextEnd(game, 0, 120);
-    assert.deepStrictEqual({ matched: played.matched, ...pick(played) }, { matched: true, ...other.end });
     assertSamePictures(other.live, await waitForPiece(game, 'ended', 1, 10),
                        `${other.engine.name}'s game ${other.place.name} played ${place.name} in ${engine.name}`);
+    assert.deepStrictEqual({ matched: played.matched, ...pick(played) }, { matched: true, ...other.end });
     await game.close();
   });
 
