@@ -2,8 +2,8 @@
 // Every game kept as a replay, in each engine and each place the game runs: a game played with
 // real keys and the mouse is kept in the page's storage, checks natively (wobbleboom-replay
 // --check), plays again to the same end and the same pictures after a reload, a desktop
-// recording's link and another engine's recording play to their recorded ends, and a bad link or
-// file shows one line while the titles play on.
+// recording's link (held while the page is hidden) and another engine's recording play to their
+// recorded ends, and a bad link or file shows one line while the titles play on.
 const { describe } = require('node:test');
 const assert = require('node:assert');
 const { spawnSync } = require('child_process');
@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 const { playingSuite, pagePoint } = require('./game_look');
 const { engines, engineTest, gameShown } = require('./engines');
-const { FIRST_FRAME, importBeside, firstFrameIn } = require('./page_calls');
+const { FIRST_FRAME, importBeside, firstFrameIn, reportFrom } = require('./page_calls');
 const contract = require('../../src/web/page/contract.js');
 
 const ROOT = path.join(__dirname, '..', '..');
@@ -23,6 +23,8 @@ const PROGRAM = process.env.WOBBLEBOOM_REPLAY_PROGRAM;
 // A game played on the desktop (classic SDL in Xvfb, keys and mouse through XTEST).
 const DESKTOP_GAME = path.join(__dirname, 'data', 'desktop-game.wbreplay');
 const HASHES = 'replay_hashes.js';
+const PROBE = 'hold_probe.js';
+const HIDDEN_MS = 3000;
 
 // What wobbleboom-replay --check says of a replay file's bytes: its exit status and its line.
 function nativeCheck(bytes) {
@@ -83,13 +85,15 @@ function assertSamePictures(live, replayed, what) {
 }
 
 const pick = ({ score, level, frames }) => ({ score, level, frames });
+// The game's frame count and screen, read beside it.
+const probe = (game) => reportFrom(game, PROBE, 'hold', 30);
 
 // Each engine's and place's live game: its file and its pictures, for the others to play.
 const recordings = [];
 
 for (const engine of engines()) describe(engine.name, () => {
   const test = engineTest(engine);
-  const the = playingSuite(engine, { extra: { [HASHES]: path.join(__dirname, HASHES) } });
+  const the = playingSuite(engine, { extra: { [HASHES]: path.join(__dirname, HASHES), [PROBE]: path.join(__dirname, PROBE) } });
 
   const openAt = async (place, url) => {
     const server = the.servers.get(place);
@@ -142,11 +146,21 @@ for (const engine of engines()) describe(engine.name, () => {
     await game.close();
   });
 
-  for (const place of engine.places) test(`with the game ${place.name}, a desktop game's link and another browser's game play to their recorded ends`, LONG, async () => {
+  for (const place of engine.places) test(`with the game ${place.name}, a desktop game's link, held while hidden, and another browser's game play to their recorded ends`, LONG, async () => {
     const server = the.servers.get(place);
     const desktop = nativeCheck(fs.readFileSync(DESKTOP_GAME));
     assert.strictEqual(desktop.status, 0, desktop.stderr);
     let game = await openAt(place, nativeLink(DESKTOP_GAME, server.url));
+    // Out of sight the replay holds as a game does, and plays on to the same end once shown.
+    await game.waitUntil((replays) => window[replays].started() === 1, 30, 'the replay started', REPLAYS);
+    const show = await game.hide();
+    await game.waitUntil(() => document.visibilityState === 'hidden', 30, 'the page hidden');
+    const held = await probe(game);
+    // A fixed time out of sight: nothing may happen in it.
+    await new Promise((resolve) => setTimeout(resolve, HIDDEN_MS));
+    assert.deepStrictEqual(await probe(game), held, `no frame of the replay over ${HIDDEN_MS} ms hidden`);
+    assert.deepStrictEqual(await replayEnds(game), [], 'the replay still playing');
+    await show();
     const end = await nextEnd(game, 0, 240);
     assert.deepStrictEqual({ matched: end.matched, ...pick(end) }, { matched: true, ...pick(desktop) });
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
