@@ -15,4 +15,6 @@
       return inner(...args);
     };
   }
+  // In the page the script loads while the game runs on: the test waits for this before playing.
+  report({ hashing: true });
 })();

@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 const { playingSuite, pagePoint } = require('./game_look');
 const { engines, engineTest, gameShown } = require('./engines');
-const { FIRST_FRAME, importBeside, firstFrameIn, reportFrom } = require('./page_calls');
+const { FIRST_FRAME, firstFrameIn, reportFrom } = require('./page_calls');
 const contract = require('../../src/web/page/contract.js');
 
 const ROOT = path.join(__dirname, '..', '..');
@@ -67,6 +67,9 @@ async function nextEnd(tab, seen, seconds) {
   return (await replayEnds(tab))[seen];
 }
 
+// replay_hashes.js beside the game, in place before anything it must see.
+const hashing = (game) => reportFrom(game, HASHES, 'hashing', 30);
+
 // The pieces of hashes replay_hashes.js reported under `piece`, in order.
 const hashPieces = (tab, piece) => tab.evaluate((page, p) => window[page].reports.filter((r) => p in r).map((r) => r[p]),
                                                 PAGE, piece);
@@ -81,7 +84,10 @@ function assertSamePictures(live, replayed, what) {
   assert.ok(replayed.length > 30, `${what}: only ${replayed.length} pictures in the replay`);
   const tail = live.slice(live.length - replayed.length);
   const first = replayed.findIndex((hash, i) => hash !== tail[i]);
-  assert.strictEqual(first, -1, `${what}: picture ${first} of ${replayed.length} differs from the live game's`);
+  const unlike = replayed.filter((hash, i) => hash !== tail[i]).length;
+  assert.strictEqual(first, -1, `${what}: picture ${first} of ${replayed.length} differs from the live game's ` +
+                     `(${unlike} differ; the live game's last ${replayed.length + 3}: ${live.slice(-replayed.length - 3, -replayed.length + 3)}; ` +
+                     `the replay's first: ${replayed.slice(0, 3)})`);
 }
 
 const pick = ({ score, level, frames }) => ({ score, level, frames });
@@ -104,7 +110,7 @@ for (const engine of engines()) describe(engine.name, () => {
 
   for (const place of engine.places) test(`with the game ${place.name}, a game played is kept, checks natively and plays again to the same end and pictures after a reload`, LONG, async () => {
     const game = await the.openToCredits({ place });
-    await importBeside(game, HASHES);
+    await hashing(game);
     await the.startPlaying(game);
     // The mouse steers and fires, then the keys.
     const point = async (x, y) => {
@@ -134,7 +140,7 @@ for (const engine of engines()) describe(engine.name, () => {
     await game.waitUntil((key) => !window.beforeReload && document.body.dataset[key], 60, 'the page reloaded', FIRST_FRAME);
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits after the reload');
     assert.ok(await game.evaluate(() => !document.getElementById('watch-again').hidden), 'Watch again offered');
-    await importBeside(game, HASHES);
+    await hashing(game);
     await game.click('#watch-again');
     const end = await nextEnd(game, 0, 120);
     assertSamePictures(live, await waitForPiece(game, 'ended', 1, 10), 'Watch again');
@@ -142,6 +148,28 @@ for (const engine of engines()) describe(engine.name, () => {
                            { matched: true, viewerLeft: false, ...pick(native) });
     assert.strictEqual(await replayStatus(game), `The replay ended as recorded: score ${native.score}, level ${native.level}`);
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
+
+    // The desktop's keys: at 16 times the speed the replay still plays every frame to its end;
+    // ESC leaves one before its end.
+    await game.click('#watch-best');
+    await game.waitUntil((replays) => window[replays].started() === 2, 30, 'the best game replayed', REPLAYS);
+    for (let i = 0; i < 4; ++i) await game.press('ArrowRight');
+    const fast = await nextEnd(game, 1, 60);
+    assert.deepStrictEqual({ matched: fast.matched, ...pick(fast) }, { matched: true, ...pick(native) }, 'at 16x');
+    await game.click('#watch-again');
+    await game.waitUntil((replays) => window[replays].started() === 3, 30, 'the last game replayed', REPLAYS);
+    await game.press('Escape');
+    const left = await nextEnd(game, 2, 30);
+    assert.strictEqual(left.viewerLeft, true, 'ESC left the replay');
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after ESC');
+
+    // Copy link gives this page's address with the kept game in its fragment, and shows it
+    // (to copy by hand where the clipboard is refused).
+    await game.click('#copy-link');
+    await game.waitUntil(() => /^(Link copied|Copy this link): /.test(document.getElementById('replay-status').textContent),
+                         10, 'the link copied');
+    const link = (await replayStatus(game)).replace(/^[^:]*: /, '');
+    assert.strictEqual(link, `${the.servers.get(place).url.split('#')[0]}#replay=${lastReplay.bytes.toString('base64url')}`);
     recordings.push({ engine, place, bytes: lastReplay.bytes, live, end: pick(native) });
     await game.close();
   });
@@ -165,12 +193,15 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.deepStrictEqual({ matched: end.matched, ...pick(end) }, { matched: true, ...pick(desktop) });
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
 
-    // Another engine's game first, else another place's: picture for picture as it was played.
+    // Another engine's game first, else another place's: picture for picture as it was played,
+    // its link followed once the pictures are watched from the titles on.
     const other = recordings.find((r) => r.engine !== engine) || recordings.find((r) => r.place !== place) ||
                   recordings[0];
     assert.ok(other, 'a game recorded in a browser by the test before');
-    game = await openAt(place, `${server.url}#replay=${other.bytes.toString('base64url')}`);
-    await importBeside(game, HASHES);
+    await game.close();
+    game = await openAt(place, server.url);
+    await hashing(game);
+    await game.evaluate((hash) => { location.hash = hash; }, `#replay=${other.bytes.toString('base64url')}`);
     const played = await nextEnd(game, 0, 120);
     assertSamePictures(other.live, await waitForPiece(game, 'ended', 1, 10),
                        `${other.engine.name}'s game ${other.place.name} played ${place.name} in ${engine.name}`);

@@ -91,9 +91,9 @@
     const game = kept('lastReplay');
     if (!game) return;
     const link = linkOf(game);
-    // Where the clipboard is refused, the link is shown to copy by hand.
+    // Shown either way: where the clipboard is refused, to copy by hand.
     const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error());
-    copied.then(() => say('Link to the last game copied'), () => say(link));
+    copied.then(() => say(`Link copied: ${link}`), () => say(`Copy this link: ${link}`));
   });
   element('save-replay').addEventListener('click', () => {
     const game = kept('lastReplay');
