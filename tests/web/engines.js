@@ -120,6 +120,8 @@ class PuppeteerTab {
   evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
   waitUntil(condition, seconds, what, ...args) { return waitUntil(this, condition, seconds, what, args); }
   async box(selector) { return (await this.page.$(selector)).boundingBox(); }
+  // Chooses `file` in the file input at `selector`, as the browser's file dialog would.
+  async chooseFile(selector, file) { await (await this.page.$(selector)).uploadFile(file); }
   async screenshotOf(selector, file) {
     await this.page.screenshot({ path: file, clip: await this.box(selector) });
     return null;
@@ -185,6 +187,9 @@ class WebDriverTab {
     return Object.values(await this.window.send('POST', '/element', { using: 'css selector', value: selector }))[0];
   }
   async click(selector) { await this.window.send('POST', `/element/${await this.element(selector)}/click`, {}); }
+  async chooseFile(selector, file) {
+    await this.window.send('POST', `/element/${await this.element(selector)}/value`, { text: file });
+  }
   evaluate(fn, ...args) {
     return this.window.send('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args });
   }

@@ -215,13 +215,14 @@ for (const engine of engines()) describe(engine.name, () => {
     { what: 'a link to three bytes', link: '#replay=AAAA' },
     { what: 'a link to the desktop game cut short', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).subarray(0, 40).toString('base64url') },
     { what: 'a dropped file of text', drop: Buffer.from('not a replay at all\n') },
+    { what: 'a chosen file of script', choose: __filename },
     { what: 'a dropped desktop game with one byte changed', drop: (() => {
       const bytes = Buffer.from(fs.readFileSync(DESKTOP_GAME));
       bytes[bytes.length >> 1] ^= 0x10;
       return bytes;
     })() },
   ];
-  test('a bad link or a bad dropped file shows one line and the titles play on', LONG, async () => {
+  test('a bad link or a bad dropped or chosen file shows one line and the titles play on; a good file chosen plays', LONG, async () => {
     const place = engine.places[0];
     const server = the.servers.get(place);
     const game = await openAt(place, server.url);
@@ -230,6 +231,8 @@ for (const engine of engines()) describe(engine.name, () => {
       await game.evaluate(() => { document.getElementById('replay-status').textContent = ''; });
       if (bad.link) {
         await game.evaluate((hash) => { location.hash = hash; }, typeof bad.link === 'function' ? bad.link() : bad.link);
+      } else if (bad.choose) {
+        await game.chooseFile('#replay-file', bad.choose);
       } else {
         await game.evaluate((bytes) => {
           const files = new DataTransfer();
@@ -248,6 +251,11 @@ for (const engine of engines()) describe(engine.name, () => {
     await game.press('ArrowRight');
     await the.eyes.waitFor(game, (s) => s.screen === 'instructions', 10, 'the instructions after RIGHT');
     assert.ok(await game.evaluate(firstFrameIn, FIRST_FRAME));
+
+    // A good file chosen after them plays.
+    await game.chooseFile('#replay-file', DESKTOP_GAME);
+    const end = await nextEnd(game, 0, 120);
+    assert.strictEqual(end.matched, true, 'the desktop game chosen played to its recorded end');
     await game.close();
   });
 });
