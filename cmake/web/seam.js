@@ -99,14 +99,16 @@ function check(root, stamp) {
   const page = path.join(root, 'src', 'web', 'page');
   const contract = require(path.join(page, 'contract.js'));
   const problems = names(contract);
-  const cppFiles = filesIn(path.join(root, 'src', 'web'), ['.cpp', '.h']);
+  // The game's side: src/web and the browser's half of keeping games.
+  const cppFiles = [path.join(root, 'src', 'web'), path.join(root, 'src', 'replay', 'web')]
+    .flatMap((dir) => filesIn(dir, ['.cpp', '.h']));
   const cpp = cppFiles.map(read);
   // Every script that reaches the game: the page's, and the tests' and benchmarks' beside it.
   const scripts = [page, path.join(root, 'tests', 'web'), path.join(root, 'bench', 'web')]
     .filter((dir) => fs.existsSync(dir)).flatMap((dir) => filesIn(dir, ['.js'])).map(read);
   const gameJs = read(path.join(page, 'game.js'));
 
-  compare(problems, 'a hook the game calls (Module.name in src/web)', new Set(Object.values(contract.hooks)),
+  compare(problems, 'a hook the game calls (Module.name in src/web, src/replay/web)', new Set(Object.values(contract.hooks)),
           found(cpp, /\bModule\.(\w+)/g));
   compare(problems, 'a hook game.js gives the game (hooks.name in game.js)', new Set(Object.keys(contract.hooks)),
           found([gameJs], /\bhooks\.(\w+)/g));

@@ -5,6 +5,7 @@
 #include "replay/kept_games.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
+#include "replay/viewer.h"
 
 bool play_kept_game()
 {
@@ -17,6 +18,23 @@ bool play_kept_game()
     if (recorder.finish(quit, replay))
         keep_game(replay);
     return quit;
+}
+
+bool play_next_game()
+{
+    Replay wanted;
+    if (!take_wanted_replay(wanted)) {
+        now_playing(Playing::GAME);
+        bool quit = play_kept_game();
+        now_playing(Playing::TITLES);
+        return quit;
+    }
+    now_playing(Playing::REPLAY);
+    Viewer viewer(platform());
+    PlaybackResult result = play_back(wanted, viewer);
+    now_playing(Playing::TITLES);
+    replay_ended(result);
+    return false;
 }
 
 PlaybackResult play_back(const Replay& replay, Platform& around)

@@ -4,6 +4,9 @@
 
 // One game at the player's keys, kept as a replay (kept_games.h). play_game's result.
 bool play_kept_game();
+// After the titles: the replay the player asked for, watched, if one waits (kept_games.h), else
+// one game at the player's keys. True when the player quit.
+bool play_next_game();
 
 struct PlaybackResult {
     bool viewer_left = false;  // the viewer quit before the end

@@ -7,8 +7,8 @@ int main(int, char**)
 {
     keep_standard_streams();
     if (setup()) {
-        while (attract_mode() == 0) {
-            if (play_kept_game())
+        while (wanted_replay_waiting() || attract_mode() == 0) {
+            if (play_next_game())
                 break;
         }
     }

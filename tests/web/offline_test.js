@@ -14,8 +14,10 @@ const { playingSuite } = require('./game_look');
 const { devtools, devtoolsTab } = require('./engines');
 const { webServe } = require('./web_serve');
 const { FIRST_FRAME } = require('./page_calls');
+const contract = require('../../src/web/page/contract.js');
 
 const ROOT = path.join(__dirname, '..', '..');
+const DESKTOP_GAME = path.join(__dirname, 'data', 'desktop-game.wbreplay');
 // Installability and service workers through DevTools are Chromium's.
 const the = playingSuite(devtools);
 
@@ -94,6 +96,14 @@ test('after one visit the game plays with the server gone, and a new build runs 
   await playable(tab);
   assert.deepStrictEqual(errors, []);
   await page.close();
+  // A replay's link: its fragment never reaches the request, so the page kept serves it too.
+  const link = await openIn(context, `${url}#replay=${fs.readFileSync(DESKTOP_GAME).toString('base64url')}`);
+  await link.tab.waitUntil((replays) => window[replays].ends.length > 0, 240, 'the linked replay played offline',
+                           contract.globals.replays);
+  assert.strictEqual(await link.page.evaluate((replays) => window[replays].ends[0].matched, contract.globals.replays),
+                     true, 'the linked replay ended as recorded');
+  assert.deepStrictEqual(link.errors, []);
+  await link.page.close();
 
   // A rebuild that changes two files; sw.js is written again as the build writes it.
   fs.writeFileSync(path.join(the.site, 'index.html'),

@@ -15,6 +15,8 @@ const phone = (width, height) => ({
   viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },
 });
 const KEYS = { ArrowLeft: 'Previous screen', Space: 'Start', ArrowRight: 'Next screen', Escape: 'Leave' };
+// Beside them before any game is kept, the replays' one button.
+const REPLAY_BUTTONS = ['Open replay'];
 
 // The boxes of the canvas and of every shown button, in CSS pixels.
 const layout = (page) => page.evaluate(() => {
@@ -23,6 +25,12 @@ const layout = (page) => page.evaluate(() => {
   for (const b of document.querySelectorAll('#controls button'))
     if (b.getBoundingClientRect().height > 0) buttons[b.dataset.key || b.id] = box(b);
   return { canvas: box(document.getElementById('screen')), buttons, width: innerWidth, height: innerHeight };
+});
+
+// The box of the replays' Open button.
+const openBox = (page) => page.evaluate(() => {
+  const r = document.getElementById('open-replay').getBoundingClientRect();
+  return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
 });
 
 const inside = (b, l) => b.left >= 0 && b.top >= 0 && b.right <= l.width + 0.5 && b.bottom <= l.height + 0.5;
@@ -60,7 +68,10 @@ test('held sideways the picture takes the full height, with the buttons beside i
     assert.ok(b.top > l.height / 2, `${key} in the lower half, where thumbs rest: ${JSON.stringify(b)}`);
     assert.ok(b.bottom - b.top >= 44 && b.right - b.left >= 44, `${key} large enough for a thumb`);
   }
-  assert.deepStrictEqual((await namedButtons(game.page)).sort(), [...Object.values(KEYS), 'Full screen'].sort());
+  const open = await openBox(game.page);
+  assert.ok(inside(open, l) && open.right <= l.canvas.left, `Open replay on the screen left of the picture: ${JSON.stringify(open)}`);
+  assert.ok(open.bottom - open.top >= 44, 'Open replay large enough for a thumb');
+  assert.deepStrictEqual((await namedButtons(game.page)).sort(), [...Object.values(KEYS), 'Full screen', ...REPLAY_BUTTONS].sort());
   await startByButton(game, 'phone-landscape.png');
   await game.page.close();
 });
@@ -74,6 +85,8 @@ test('held upright the picture takes the full width, with the buttons under it',
     assert.ok(b, `${key} shown`);
     assert.ok(inside(b, l) && b.top >= l.canvas.bottom, `${key} on the screen under the picture: ${JSON.stringify(b)}`);
   }
+  const open = await openBox(game.page);
+  assert.ok(inside(open, l) && open.top >= l.canvas.bottom, `Open replay on the screen under the picture: ${JSON.stringify(open)}`);
   await startByButton(game, 'phone-portrait.png');
   await game.page.close();
 });
@@ -88,6 +101,6 @@ test('where the browser cannot go full screen, the page offers no full-screen bu
   await page.waitForFunction(firstFrameIn, { timeout: 60000 }, FIRST_FRAME);
   const l = await layout(page);
   assert.deepStrictEqual(Object.keys(l.buttons).sort(), Object.keys(KEYS).sort());
-  assert.deepStrictEqual((await namedButtons(page)).sort(), Object.values(KEYS).sort());
+  assert.deepStrictEqual((await namedButtons(page)).sort(), [...Object.values(KEYS), ...REPLAY_BUTTONS].sort());
   await page.close();
 });

@@ -29,6 +29,8 @@ class PuppeteerTab {
   evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
   waitUntil(condition, seconds, what, ...args) { return waitUntil(this, condition, seconds, what, args); }
   async box(selector) { return (await this.page.$(selector)).boundingBox(); }
+  // Chooses `file` in the file input at `selector`, as the browser's file dialog would.
+  async chooseFile(selector, file) { await (await this.page.$(selector)).uploadFile(file); }
   async screenshotOf(selector, file) {
     await this.page.screenshot({ path: file, clip: await this.box(selector) });
     return null;

@@ -50,6 +50,9 @@ class WebDriverTab {
     return Object.values(await this.window.send('POST', '/element', { using: 'css selector', value: selector }))[0];
   }
   async click(selector) { await this.window.send('POST', `/element/${await this.element(selector)}/click`, {}); }
+  async chooseFile(selector, file) {
+    await this.window.send('POST', `/element/${await this.element(selector)}/value`, { text: file });
+  }
   evaluate(fn, ...args) {
     return this.window.send('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args });
   }

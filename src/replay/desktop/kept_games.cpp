@@ -32,3 +32,9 @@ void store_kept_games()
         replay_file_score(stored.data(), stored.size()) < best.score)
         folder.write("best.wbreplay", encode_replay(best));
 }
+
+// Replays are watched with wobbleboom-replay: the game itself is never asked for one.
+bool wanted_replay_waiting() { return false; }
+bool take_wanted_replay(Replay&) { return false; }
+void now_playing(Playing) {}
+void replay_ended(const PlaybackResult&) {}

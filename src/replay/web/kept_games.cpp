@@ -1,13 +1,47 @@
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "replay/kept_games.h"
+#include "web/web_input.h"
 
 namespace {
 
-// The page keeps the games (its storage); each goes to it as it ends (game.js).
+// The page keeps the games (its storage) and asks for replays; game.js carries both ways.
 EM_JS(void, hand_to_page, (const void* bytes, int size, int score), {
-    if (Module.gameKept) Module.gameKept(bytes, size, score);
+    Module.gameKept(bytes, size, score);
 });
+EM_JS(void, tell_refused, (const char* why, int length), {
+    Module.replayRefused(new TextDecoder().decode(HEAPU8.slice(why, why + length)));
+});
+EM_JS(void, tell_began, (), { Module.replayBegan(); });
+EM_JS(void, tell_ended, (int viewer_left, int matched, int left_at, int score, int level, int frames), {
+    Module.replayEnded({viewerLeft: Boolean(viewer_left), matched: Boolean(matched), leftAt: left_at,
+                        score: score, level: level, frames: frames});
+});
+
+unsigned char* asked = nullptr;
+std::size_t asked_size = 0;
+Replay wanted;
+bool waiting = false;
+Playing playing = Playing::TITLES;
+
+void release()
+{
+    std::free(asked);
+    asked = nullptr;
+    asked_size = 0;
+}
+
+// What ends the titles (as the player's start) or the game or replay playing (as the player's
+// leave), so that the replay asked for comes next.
+void end_what_plays()
+{
+    std::strcpy(web_key_code(), playing == Playing::TITLES ? "Space" : "Escape");
+    web_push_key(1, 0);
+}
 
 }  // namespace
 
@@ -18,3 +52,57 @@ void keep_game(const Replay& replay)
 }
 
 void store_kept_games() {}
+
+bool wanted_replay_waiting() { return waiting; }
+
+bool take_wanted_replay(Replay& replay)
+{
+    if (!waiting)
+        return false;
+    replay = wanted;
+    waiting = false;
+    return true;
+}
+
+void now_playing(Playing what)
+{
+    playing = what;
+    if (what == Playing::REPLAY)
+        tell_began();
+}
+
+void replay_ended(const PlaybackResult& result)
+{
+    tell_ended(result.viewer_left, result.matched, result.left_at, result.score, result.level, result.frames);
+}
+
+extern "C" {
+
+// Room for a replay the page writes in before web_want_replay; null for more than a replay takes.
+unsigned char* web_replay_buffer(int size)
+{
+    release();
+    bool fits = size >= 0 && static_cast<std::size_t>(size) <= MAX_REPLAY_BYTES;
+    asked = fits ? static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size) + 1)) : nullptr;
+    if (asked)
+        asked_size = static_cast<std::size_t>(size);
+    return asked;
+}
+
+// The replay in the buffer, played next; one that cannot be played exactly is refused in one line.
+void web_want_replay()
+{
+    std::string why = asked ? "" : "too large to be a replay";
+    Replay replay;
+    bool good = asked && decode_replay(asked, asked_size, replay, why);
+    release();
+    if (!good) {
+        tell_refused(why.c_str(), static_cast<int>(why.size()));
+        return;
+    }
+    wanted = replay;
+    if (!waiting)
+        end_what_plays();
+    waiting = true;
+}
+}

@@ -20,6 +20,7 @@
       import: 'import', // {url}: a script of the page's origin run beside the game (tests, benchmarks)
       hidden: 'hidden', // the page is out of sight: the game holds until visible
       visible: 'visible',
+      replay: 'replay', // {bytes}: a replay file's bytes, played next (a link, a file, watch again)
     },
     // The game's messages to the page.
     toPage: {
@@ -30,6 +31,10 @@
       abort: 'abort', // {what}
       missing: 'missing', // wobbleboom.js did not load
       report: 'report', // {data}: from an imported script, or {failed: url} or {refused: url} for one not run
+      kept: 'kept', // {bytes, score}: a game just ended, as a replay file
+      replayRefused: 'replayRefused', // {why}: one line; nothing plays
+      replayStarted: 'replayStarted',
+      replayEnded: 'replayEnded', // {viewerLeft, matched, leftAt, score, level, frames}
     },
 
     globals: {
@@ -45,7 +50,13 @@
       // In the page: part(body) runs body(contract, parts) where the game can run, `parts` being
       // what the page's scripts share (messages.js).
       pagePart: 'wobbleboomPagePart',
+      // In the page: replays.js, {heard(message), ends, started()}: what the game said of replays.
+      replays: 'wobbleboomReplays',
     },
+    // The page's storage of kept games: {score, replay: the file in base64url}.
+    storage: { lastReplay: 'wobbleboom-last-replay', bestReplay: 'wobbleboom-best-replay' },
+    // As replay_file.h's MAX_REPLAY_BYTES: a larger file is refused unread.
+    maxReplayBytes: 16 << 20,
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.
     firstFrameAttribute: 'data-first-frame',
     firstFrameKey: 'firstFrame',
@@ -55,6 +66,10 @@
       presentRects: 'presentRects', // (picture, rects, count): RGBA pixels and SDL_Rects to show
       pageHidden: 'pageHidden', // (): whether the page is out of sight
       untilPageShown: 'untilPageShown', // (): a promise, resolved once the page is shown
+      gameKept: 'gameKept', // (bytes, size, score): a game just ended, as a replay file
+      replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
+      replayBegan: 'replayBegan', // (): the replay asked for plays
+      replayEnded: 'replayEnded', // ({viewerLeft, matched, leftAt, score, level, frames})
     },
     // The runtime's methods game.js and the scripts beside the game use.
     runtime: ['ccall', 'FS', 'ENV', 'addRunDependency', 'removeRunDependency', 'HEAPU8'],
@@ -68,6 +83,8 @@
       'web_frame_log',
       'web_frame_log_layout',
       'web_screen_hash',
+      'web_replay_buffer',
+      'web_want_replay',
     ],
 
     // web_key_code()'s buffer: a key's code, cut short to fit with its closing zero.

@@ -51,6 +51,18 @@
       callExport('web_push_key', down ? 1 : 0, alt ? 1 : 0);
     }
 
+    // A replay asked for before the titles show waits for them: the game ends them to play it.
+    const replaysBeforeShown = [];
+    function wantReplay(bytes) {
+      if (!mainRunning || presents === 0) {
+        replaysBeforeShown.push(bytes);
+        return;
+      }
+      const at = Module._web_replay_buffer(bytes.length);
+      if (at) Module.HEAPU8.set(bytes, at);
+      Module._web_want_replay();
+    }
+
     function installSprites() {
       const FS = Module.FS;
       Module.addRunDependency('sprites');
@@ -92,9 +104,17 @@
           if (w > 0 && h > 0)
             context.putImageData(frame, 0, 0, rectField(memory, at, RECT_X), rectField(memory, at, RECT_Y), w, h);
         }
-        if (++presents === 1) post({ type: toPage.shown });
+        if (++presents === 1) {
+          post({ type: toPage.shown });
+          for (const bytes of replaysBeforeShown.splice(0)) wantReplay(bytes);
+        }
         for (const hook of afterPresent) hook();
       },
+      [hooks.gameKept]: (bytes, size, score) =>
+        post({ type: toPage.kept, bytes: Module.HEAPU8.slice(bytes, bytes + size), score }),
+      [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
+      [hooks.replayBegan]: () => post({ type: toPage.replayStarted }),
+      [hooks.replayEnded]: (end) => post({ type: toPage.replayEnded, ...end }),
       onAbort: (what) => {
         mainRunning = false;
         post({ type: toPage.abort, what: String(what || '') });
@@ -122,6 +142,7 @@
         case toGame.motion: callExport('web_push_mouse_motion', message.x, message.y); break;
         case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
         case toGame.import: importScript(message.url); break;
+        case toGame.replay: wantReplay(new Uint8Array(message.bytes)); break;
         case toGame.hidden: pageHidden = true; break;
         case toGame.visible:
           pageHidden = false;
