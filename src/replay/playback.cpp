@@ -7,7 +7,7 @@
 #include "replay/checkpoint.h"
 #include "replay/replay_events.h"
 
-Playback::Playback(Platform& inner, const Replay& replay) : inner_(inner), replay_(replay)
+Playback::Playback(Platform& inner, const Replay& replay) : Between(inner), replay_(replay)
 {
     random_seed(replay.seed);
 }

@@ -1,22 +1,15 @@
 #pragma once
-#include "base/platform.h"
+#include "replay/between.h"
 #include "replay/replay_file.h"
 
 // Stands between the game and the platform while a replay plays: the game gets the recorded
 // events, frame by frame, and none of the platform's own. A quit from the platform (the viewer
 // leaving) ends the game at once. Made as the game starts: it puts the random source where the
 // recording began.
-class Playback final : public Platform {
+class Playback final : public Between {
 public:
     Playback(Platform& inner, const Replay& replay);
-    Uint32 ticks() override { return inner_.ticks(); }
-    void delay(Uint32 ms) override { inner_.delay(ms); }
     int poll_event(SDL_Event* event) override;
-    void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
-    {
-        inner_.update_rects(surface, count, rects);
-    }
-    void flip(SDL_Surface* surface) override { inner_.flip(surface); }
 
     int frames() const { return frames_; }
     // The first frame at which the game was seen to leave the recorded one, or 0.
@@ -29,7 +22,6 @@ private:
     void take_viewer_events();
     void check_frame();
 
-    Platform& inner_;
     const Replay& replay_;
     std::size_t next_ = 0;
     int frames_ = 0;

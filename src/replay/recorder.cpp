@@ -12,7 +12,7 @@ constexpr std::size_t MAX_EVENTS = 1u << 22;
 
 }  // namespace
 
-Recorder::Recorder(Platform& inner) : inner_(inner) { replay_.seed = random_state(); }
+Recorder::Recorder(Platform& inner) : Between(inner) { replay_.seed = random_state(); }
 
 int Recorder::poll_event(SDL_Event* event)
 {

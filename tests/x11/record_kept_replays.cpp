@@ -34,10 +34,10 @@ constexpr int FALLING_FROM_Y = 30;
 constexpr int FALLING_TO_Y = 300;
 
 // SDL 2's controller numbering, as the game's pad layout reads it.
-constexpr int PAD_FIRE = 0;
-constexpr int PAD_BACK = 4;
-constexpr int PAD_LEFT = 13;
-constexpr int PAD_RIGHT = 14;
+constexpr int PAD_FIRE = SDL2_CONTROLLER_BUTTON_A;
+constexpr int PAD_BACK = SDL2_CONTROLLER_BUTTON_BACK;
+constexpr int PAD_LEFT = SDL2_CONTROLLER_BUTTON_DPAD_LEFT;
+constexpr int PAD_RIGHT = SDL2_CONTROLLER_BUTTON_DPAD_RIGHT;
 
 int status_number(const std::string& status, size_t at, size_t length)
 {
