@@ -45,12 +45,14 @@ Uint32 Viewer::ticks()
 
 void Viewer::delay(Uint32 ms) { inner_.delay((ms + static_cast<Uint32>(speed_) - 1) / static_cast<Uint32>(speed_)); }
 
-const char* Viewer::label() const
+const char* Viewer::label()
 {
-    static const char* const speeds[] = {"", "SPEED 2X", "SPEED 4X", "", "SPEED 8X", "", "", "", "SPEED 16X"};
     if (paused_)
         return "PAUSED";
-    return speed_ == 1 ? "" : speed_ == MAX_SPEED ? speeds[8] : speeds[speed_ / 2];
+    if (speed_ == 1)
+        return "";
+    std::snprintf(label_, sizeof label_, "SPEED %dX", speed_);
+    return label_;
 }
 
 bool Viewer::take_key(const SDL_Event& event)

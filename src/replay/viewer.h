@@ -26,7 +26,7 @@ private:
     bool take_key(const SDL_Event& event);
     void present(SDL_Surface* surface);
     void present_due(SDL_Surface* surface);
-    const char* label() const;
+    const char* label();
 
     Platform& inner_;
     int speed_ = 1;
@@ -41,4 +41,5 @@ private:
     bool pending_whole_ = false;
     SDL_Surface* under_label_ = nullptr;
     SDL_Surface* last_surface_ = nullptr;
+    char label_[16] = {};
 };

@@ -13,13 +13,6 @@ int head = 0;
 int count = 0;
 char key_code[seam::KEY_CODE_BYTES];
 
-void push(const SDL_Event& event)
-{
-    if (count == QUEUE_SIZE)
-        return;
-    queue[(head + count) % QUEUE_SIZE] = event;
-    ++count;
-}
 
 struct KeyName {
     const char* code;
@@ -50,6 +43,14 @@ Uint16 clamp_coordinate(int v, int limit) { return static_cast<Uint16>(v < 0 ? 0
 
 }  // namespace
 
+void web_input_push(const SDL_Event& event)
+{
+    if (count == QUEUE_SIZE)
+        return;
+    queue[(head + count) % QUEUE_SIZE] = event;
+    ++count;
+}
+
 bool web_input_pop(SDL_Event* event)
 {
     if (count == 0)
@@ -74,7 +75,7 @@ void web_push_key(int down, int alt)
     event.key.keysym.sym = key_for(key_code);
     event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
     if (event.key.keysym.sym != SDLK_UNKNOWN)
-        push(event);
+        web_input_push(event);
 }
 
 void web_push_mouse_motion(int x, int y)
@@ -84,7 +85,7 @@ void web_push_mouse_motion(int x, int y)
     event.type = SDL_MOUSEMOTION;
     event.motion.x = clamp_coordinate(x, SCREEN_W);
     event.motion.y = clamp_coordinate(y, SCREEN_H);
-    push(event);
+    web_input_push(event);
 }
 
 void web_push_mouse_button(int x, int y, int down)
@@ -96,6 +97,6 @@ void web_push_mouse_button(int x, int y, int down)
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.x = clamp_coordinate(x, SCREEN_W);
     event.button.y = clamp_coordinate(y, SCREEN_H);
-    push(event);
+    web_input_push(event);
 }
 }

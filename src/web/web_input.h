@@ -6,6 +6,8 @@
 // game pixels. A key is named by the browser's KeyboardEvent.code, written into web_key_code()
 // before web_push_key.
 bool web_input_pop(SDL_Event* event);
+// Queues an event as if the page had sent it; a full queue drops it.
+void web_input_push(const SDL_Event& event);
 
 extern "C" {
 char* web_key_code();

@@ -1,7 +1,6 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "replay/kept_games.h"
@@ -39,8 +38,11 @@ void release()
 // leave), so that the replay asked for comes next.
 void end_what_plays()
 {
-    std::strcpy(web_key_code(), playing == Playing::TITLES ? "Space" : "Escape");
-    web_push_key(1, 0);
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = playing == Playing::TITLES ? SDLK_SPACE : SDLK_ESCAPE;
+    web_input_push(press);
 }
 
 }  // namespace
