@@ -7,7 +7,7 @@
   const { Module, afterPresent, report } = self[self.wobbleboomContract.globals.game];
   let hashes = [];
   afterPresent.push(() => hashes.push(Module._web_screen_hash() >>> 0));
-  for (const [hook, piece] of [['gameKept', 'kept'], ['replayBegan', 'began'], ['replayEnded', 'ended']]) {
+  for (const [hook, piece] of [['gameKept', 'kept'], ['replayStarted', 'began'], ['replayEnded', 'ended']]) {
     const inner = Module[hook];
     Module[hook] = (...args) => {
       report({ [piece]: hashes });

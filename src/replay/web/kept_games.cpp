@@ -15,7 +15,7 @@ EM_JS(void, hand_to_page, (const void* bytes, int size, int score), {
 EM_JS(void, tell_refused, (const char* why, int length), {
     Module.replayRefused(new TextDecoder().decode(HEAPU8.slice(why, why + length)));
 });
-EM_JS(void, tell_began, (), { Module.replayBegan(); });
+EM_JS(void, tell_began, (), { Module.replayStarted(); });
 EM_JS(void, tell_ended, (int viewer_left, int matched, int left_at, int score, int level, int frames), {
     Module.replayEnded({viewerLeft: Boolean(viewer_left), matched: Boolean(matched), leftAt: left_at,
                         score: score, level: level, frames: frames});

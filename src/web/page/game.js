@@ -113,7 +113,7 @@
       [hooks.gameKept]: (bytes, size, score) =>
         post({ type: toPage.kept, bytes: Module.HEAPU8.slice(bytes, bytes + size), score }),
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
-      [hooks.replayBegan]: () => post({ type: toPage.replayStarted }),
+      [hooks.replayStarted]: () => post({ type: toPage.replayStarted }),
       [hooks.replayEnded]: (end) => post({ type: toPage.replayEnded, ...end }),
       onAbort: (what) => {
         mainRunning = false;
