@@ -1,16 +1,13 @@
-#include "attract/attract_loop.h"
 #include "replay/kept_games.h"
-#include "replay/replay_games.h"
+#include "shell/main_cycle.h"
 #include "shell/startup.h"
 
 int main(int, char**)
 {
     keep_standard_streams();
     if (setup()) {
-        while (wanted_replay_waiting() || attract_mode() == 0) {
-            if (play_next_game())
-                break;
-        }
+        CycleWatch unwatched;
+        main_cycle(unwatched);
     }
     shutdown();
     store_kept_games();

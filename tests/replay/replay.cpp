@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "attract/attract_loop.h"
+#include <unistd.h>
+
 #include "base/platform.h"
 #include "base/screen.h"
 #include "base/sprites.h"
@@ -16,9 +17,10 @@
 #include "play/play_state.h"
 #include "play/random.h"
 #include "play/seesaw.h"
-#include "replay/recorder.h"
+#include "replay/kept_games.h"
 #include "replay/replay_games.h"
 #include "replay/script.h"
+#include "shell/main_cycle.h"
 #include "shell/startup.h"
 
 namespace {
@@ -55,14 +57,35 @@ std::uint64_t screen_hash(const SDL_Surface* s)
     return hash;
 }
 
-bool write_replay(const Replay& kept, const char* path)
+// The game's own keeping, as main ends: the run's last game is written into a scratch state
+// folder, from where it is copied to `path`.
+bool keep_last_game(const char* path)
 {
-    std::vector<std::uint8_t> bytes = encode_replay(kept);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
+    char scratch[] = "/tmp/replay-keep-XXXXXX";
+    if (!mkdtemp(scratch))
         return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    setenv("HOME", scratch, 1);
+    setenv("XDG_STATE_HOME", scratch, 1);
+    store_kept_games();
+    std::string folder = std::string(scratch) + "/wobbleboom";
+    std::string last = folder + "/last.wbreplay";
+    bool copied = false;
+    if (std::FILE* from = std::fopen(last.c_str(), "rb")) {
+        if (std::FILE* to = std::fopen(path, "wb")) {
+            char buffer[4096];
+            std::size_t n;
+            copied = true;
+            while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0)
+                copied = copied && std::fwrite(buffer, 1, n, to) == n;
+            copied = std::fclose(to) == 0 && copied;
+        }
+        std::fclose(from);
+    }
+    std::remove(last.c_str());
+    std::remove((folder + "/best.wbreplay").c_str());
+    rmdir(folder.c_str());
+    rmdir(scratch);
+    return copied;
 }
 
 bool write_ppm(SDL_Surface* s, const char* path)
@@ -124,7 +147,7 @@ const char* const sight_names[NUM_SIGHTS] = {
     "ESC on the titles quitting",
 };
 
-class ScriptedRun {
+class ScriptedRun final : public CycleWatch {
 public:
     ScriptedRun(const ReplayOptions& options, const InputSource& input, VirtualPlatform& vp)
         : options_(options), input_(input), vp_(vp)
@@ -134,26 +157,25 @@ public:
         vp_.frame_end = [this] { frame_end(); };
     }
 
+    // The game's own main cycle, which keeps each game as the platform does.
     void run()
     {
-        int games = 0;
-        for (;;) {
-            enter(Mode::TITLES, "titles");
-            if (games > 0)
-                see(BACK_TO_TITLES);
-            int result = attract_mode();
-            if (result != 0) {
-                if (!cut_off_ && last_input_frame_ == vp_.frame() && last_key_ == SDLK_ESCAPE)
-                    see(QUIT_FROM_TITLES);
-                break;
-            }
-            ++games;
-            enter(Mode::GAME, "game");
-            see(GAME_STARTED);
-            if (play_kept())
-                break;
-        }
+        main_cycle(*this);
+        if (mode_ == Mode::TITLES && !cut_off_ && last_input_frame_ == vp_.frame() && last_key_ == SDLK_ESCAPE)
+            see(QUIT_FROM_TITLES);
         mark("quit");
+    }
+    void titles() override
+    {
+        enter(Mode::TITLES, "titles");
+        if (games_ > 0)
+            see(BACK_TO_TITLES);
+    }
+    void next() override
+    {
+        ++games_;
+        enter(Mode::GAME, "game");
+        see(GAME_STARTED);
     }
     // A kept game played again, from its own first frame to its last; the titles are not in it.
     void play_back_game(const Replay& kept)
@@ -170,9 +192,7 @@ public:
 
     bool covered() const
     {
-        bool all = !cut_off_ && !kept_failed_;
-        if (kept_failed_)
-            std::fprintf(stderr, "replay: the game could not be kept in %s\n", options_.keep_path);
+        bool all = !cut_off_;
         if (cut_off_)
             std::fprintf(stderr, "replay: the game was still running after %d frames\n", options_.max_frames);
         for (int i = 0; i < NUM_SIGHTS; ++i) {
@@ -187,18 +207,6 @@ public:
     bool dumped() const { return dumped_ == static_cast<int>(options_.dump_shows.size()); }
 
 private:
-    // The game as it was played, kept when a file is named for it.
-    bool play_kept()
-    {
-        Recorder recorder(vp_);
-        set_platform(&recorder);
-        bool quit = play_game();
-        set_platform(&vp_);
-        Replay kept;
-        if (options_.keep_path && (!recorder.finish(quit, kept) || !write_replay(kept, options_.keep_path)))
-            kept_failed_ = true;
-        return quit;
-    }
 
     void enter(Mode mode, const char* what)
     {
@@ -340,7 +348,7 @@ private:
     VirtualPlatform& vp_;
     Mode mode_ = Mode::TITLES;
     bool seen_[NUM_SIGHTS] = {};
-    bool kept_failed_ = false;
+    int games_ = 0;
     bool played_back_ = false;
     bool cut_off_ = false;
     int dumped_ = 0;
@@ -380,11 +388,12 @@ bool set_up(int bits)
 
 int run_replay(const ReplayOptions& options, const InputSource& input)
 {
-    // The dummy drivers, the default hall of fame (nothing read, nothing written) and the
-    // game's random source from its start.
+    // The dummy drivers, the default hall of fame and no kept games (nothing read, nothing
+    // written) and the game's random source from its start.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("HOME");
+    unsetenv("XDG_STATE_HOME");
     random_seed(0);
     const SDL_version* sdl = SDL_Linked_Version();
     std::printf("sdl %d.%d.%d\n", sdl->major, sdl->minor, sdl->patch);
@@ -408,10 +417,13 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
         dumped = run.dumped();
     }
     shutdown();
+    bool kept = true;
+    if (options.keep_path && !options.play && !(kept = keep_last_game(options.keep_path)))
+        std::fprintf(stderr, "replay: the game could not be kept in %s\n", options.keep_path);
     std::fflush(stdout);
     if (!dumped)
         std::fprintf(stderr, "replay: not every picture asked for was written to %s\n", options.dump_dir);
-    return covered && dumped ? 0 : 1;
+    return covered && dumped && kept ? 0 : 1;
 }
 
 SDL_Event script_event(const ScriptEvent& step)
