@@ -4,14 +4,14 @@
 #include "replay/kept_games.h"
 #include "replay/replay_games.h"
 
-void main_cycle(CycleWatch& watch)
+CycleEnd main_cycle(CycleWatch& watch)
 {
     for (;;) {
         watch.titles();
         if (!wanted_replay_waiting() && attract_mode() != 0)
-            return;
+            return CycleEnd::TITLES;
         watch.next();
         if (play_next_game())
-            return;
+            return CycleEnd::GAME;
     }
 }

@@ -10,5 +10,8 @@ public:
     virtual void next() {}
 };
 
+// Where the player quit.
+enum class CycleEnd { TITLES, GAME };
+
 // The cycle between the titles and what follows them, as main runs it, until the player quits.
-void main_cycle(CycleWatch& watch);
+CycleEnd main_cycle(CycleWatch& watch);

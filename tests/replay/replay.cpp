@@ -160,8 +160,8 @@ public:
     // The game's own main cycle, which keeps each game as the platform does.
     void run()
     {
-        main_cycle(*this);
-        if (mode_ == Mode::TITLES && !cut_off_ && last_input_frame_ == vp_.frame() && last_key_ == SDLK_ESCAPE)
+        CycleEnd end = main_cycle(*this);
+        if (end == CycleEnd::TITLES && !cut_off_ && last_input_frame_ == vp_.frame() && last_key_ == SDLK_ESCAPE)
             see(QUIT_FROM_TITLES);
         mark("quit");
     }
