@@ -13,7 +13,6 @@
 #include "base/sprites.h"
 #include "harness/surface_pixel.h"
 #include "harness/virtual_platform.h"
-#include "play/play_loop.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "play/seesaw.h"
