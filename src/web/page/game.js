@@ -25,7 +25,11 @@
   }
 
   function host(canvas, post, load) {
-    const context = canvas.getContext('2d');
+    // A canvas kept in memory, not on the graphics card: the game only ever puts rectangles of its
+    // picture into it, a copy each, where an accelerated canvas uploads a texture for every one.
+    // WebKitGTK's accelerated canvas corrupted its texture cache under that stream of uploads and
+    // killed the tab (docs/browser-engines.md).
+    const context = canvas.getContext('2d', { willReadFrequently: true });
     const sprites = fetchSprites();
     let frame = null;
     let presents = 0;
