@@ -7,8 +7,8 @@
 // The desktop's one writer and one reader of files, each at a name in an open folder (AT_FDCWD
 // for the working one).
 enum class Reach {
-    // Only a plain file of the player's with no other name is read or replaced; a link, a
-    // device, a FIFO, a folder or anything of another user's stays as it is, unread.
+    // Only a plain file of the player's is read or replaced; a link, a device, a FIFO, a folder
+    // or anything of another user's stays as it is, unread.
     OURS_ONLY,
     // As opening the name would: links are followed, a device or FIFO is written into, and a
     // file that cannot be replaced without a change elsewhere (other names, another owner, a

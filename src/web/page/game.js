@@ -156,6 +156,7 @@
         case toGame.import: importScript(message.url); break;
         case toGame.replay: wantReplay(new Uint8Array(message.bytes)); break;
         case toGame.stored:
+          stored.clear();
           for (const [name, bytes] of Object.entries(message.items)) stored.set(name, new Uint8Array(bytes));
           break;
         case toGame.hidden: pageHidden = true; break;

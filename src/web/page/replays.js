@@ -144,13 +144,21 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   }
 
   window[contract.globals.replays] = { heard, ends: heardEnds, started: () => started };
-  // The game reads what is kept from its own copy.
-  const items = {};
-  for (const [what, { name }] of Object.entries(storage)) {
-    const replay = kept(what);
-    if (replay) items[name] = fromBase64url(replay);
+  // The game reads what is kept from its own copy: sent at start, and again when another of the
+  // site's pages has kept a game.
+  function tellGame() {
+    const items = {};
+    for (const [what, { name }] of Object.entries(storage)) {
+      const replay = kept(what);
+      if (replay) items[name] = fromBase64url(replay);
+    }
+    parts.sendWhileLive({ type: toGame.stored, items });
   }
-  parts.sendWhileLive({ type: toGame.stored, items });
+  window.addEventListener('storage', () => {
+    tellGame();
+    offer();
+  });
+  tellGame();
   offer();
   playLink();
 });
