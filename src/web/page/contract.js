@@ -21,7 +21,7 @@
       hidden: 'hidden', // the page is out of sight: the game holds until visible
       visible: 'visible',
       replay: 'replay', // {bytes}: a replay file's bytes, played next (a link, a file, watch again)
-      stored: 'stored', // {items: {name: bytes}}: what the page keeps for the game (storage), at start
+      stored: 'stored', // {items: {name: bytes}}: all the page keeps (storage), at start and after another tab's change
     },
     // The game's messages to the page.
     toPage: {

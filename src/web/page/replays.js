@@ -1,7 +1,8 @@
 'use strict';
 // Every game kept as a replay: the last and the best, as the game hands them over, in the
-// page's storage, there after a reload and offline, offered beside the picture (watch again, copy link, save, open) and played when a
-// link (#replay=, the file in base64url), a chosen or dropped .wbreplay file or a button asks.
+// page's storage, there after a reload and offline, offered beside the picture (watch again,
+// copy link, save, open) and played when a link (#replay=, the file in base64url), a chosen or
+// dropped .wbreplay file or a button asks.
 // The game plays it through its own viewer (the desktop's keys) and goes back to the titles.
 window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   const { toGame, toPage, storage } = contract;
