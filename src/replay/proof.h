@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "replay/span_score.h"
+
 // A replay proved by playing it back with the game's own rules and no pictures: whether it ends
 // exactly as it records, and what the playback itself reached (never what the file claims).
 //
@@ -12,13 +14,6 @@
 
 constexpr int THREE_MINUTES = 11250;  // frames of 16 ms
 constexpr int TEN_MINUTES = 37500;
-
-// The score after a span's first frames (the final score of a shorter game), and the frame by
-// which it was reached: the fewer, the better among equal scores.
-struct SpanScore {
-    int score = 0;
-    int frame = 0;
-};
 
 struct Proof {
     bool exact = false;  // playable, of this rules version, ended as recorded (its end and every check word)
