@@ -16,6 +16,7 @@
 #include "play/play_loop.h"
 #include "play/play_state.h"
 #include "play/random.h"
+#include "replay/checkpoint.h"
 #include "replay/proof.h"
 #include "replay/recorder.h"
 #include "replay/replay_games.h"
@@ -31,7 +32,11 @@ public:
     RandomPlayer(std::uint32_t seed, int frames, bool quit) : script_(static_cast<std::size_t>(frames) + 1)
     {
         random_seed(seed);
-        for (int frame = 1; frame < frames; ++frame) {
+        // In every other game an arrow held from the start tilts the plank to the burst; in the
+        // others the weights have the time to fall on the cannon.
+        if (seed % 2 == 0)
+            script_[1].push_back(key_down(random_draw() % 2 ? SDLK_LEFT : SDLK_RIGHT));
+        for (int frame = 2; frame < frames; ++frame) {
             int d = random_draw() % 100;
             std::vector<SDL_Event>& batch = script_[static_cast<std::size_t>(frame)];
             if (d < 2)
@@ -165,6 +170,7 @@ TEST_F(ProofWithPictures, EveryKeptReplayEndsAlikeWithPicturesAndWithout)
         Unwatched nothing;
         PlaybackResult drawn = play_back(replay, nothing);
         EXPECT_TRUE(drawn.matched) << "left at frame " << drawn.left_at;
+        std::uint16_t drawn_end = play_checkpoint();
 
         SDL_Surface* shown = screen;
         Proof proof = prove_replay(bytes.data(), bytes.size());
@@ -172,12 +178,14 @@ TEST_F(ProofWithPictures, EveryKeptReplayEndsAlikeWithPicturesAndWithout)
         EXPECT_EQ(proof.frames, drawn.frames);
         EXPECT_EQ(proof.score, drawn.score);
         EXPECT_EQ(proof.level, drawn.level);
+        EXPECT_EQ(play_checkpoint(), drawn_end) << "the play state after the last frame";
         EXPECT_EQ(screen, shown) << "the proof gives the screen back";
     }
 }
 
 // A thousand games in ten slices, which ctest runs side by side. Each game is recorded with
-// pictures, check word by check word, and proved without them.
+// pictures, check word by check word, and proved without them; both must leave the same play
+// state after the last frame too.
 constexpr int SLICES = 10;
 constexpr int GAMES_A_SLICE = 100;
 constexpr int RANDOM_GAME_FRAMES = 400;
@@ -198,15 +206,18 @@ TEST_P(RandomGames, EndAlikeWithPicturesAndWithout)
         bool quit = game % 10 == 9;
         bool wrecked = false;
         Replay replay = record_random_game(static_cast<std::uint32_t>(game + 1), RANDOM_GAME_FRAMES, quit, &wrecked);
+        std::uint16_t drawn_end = play_checkpoint();
         Proof proof = prove(replay);
         ASSERT_TRUE(proof.exact) << proof.why;
+        // Past the last check word, the play state after the last frame.
+        ASSERT_EQ(play_checkpoint(), drawn_end);
         EXPECT_EQ(proof.frames, replay.frames);
         wrecks += wrecked;
         quits += replay.end == GameEnd::QUIT;
     }
     set_blast_surface_maker(nullptr);
     // The games go through what the pictures take draws for, and both ends.
-    EXPECT_GE(bursts, 3);
+    EXPECT_GE(bursts, 10);
     EXPECT_GE(wrecks, 10);
     EXPECT_EQ(quits, GAMES_A_SLICE / 10);
 }
