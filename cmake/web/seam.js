@@ -33,6 +33,11 @@ function names(contract) {
     else for (const value of values)
       if (typeof value !== 'string' || !NAME.test(value)) problems.push(`contract.js's ${list} holds ${JSON.stringify(value)}, not a name`);
   }
+  for (const [what, { name, key }] of Object.entries(contract.storage))
+    if (typeof name !== 'string' || !/^[A-Za-z0-9_.-]+$/.test(name) || typeof key !== 'string' || !key)
+      problems.push(`contract.js's storage.${what} is not {name, key}`);
+  for (const [field, type] of Object.entries(contract.replayEnd))
+    if (!NAME.test(field) || !['boolean', 'int'].includes(type)) problems.push(`contract.js's replayEnd.${field} is ${type}`);
   for (const table of ['hooks', 'toGame', 'toPage'])
     for (const [key, value] of Object.entries(contract[table]))
       if (key !== value) problems.push(`contract.js's ${table} ${key} is called ${value}`);
@@ -85,6 +90,15 @@ struct RectField {
 };
 constexpr int RECT_BYTES = ${contract.rect.bytes};
 ${rectFields.join('\n')}
+
+// What the page keeps for the game (storage): the game's names, and no others.
+constexpr const char* STORED_NAMES[] = {${Object.values(contract.storage).map(({ name }) => `"${name}"`).join(', ')}};
+
+// How a replay asked for ended (replayEnd), field by field in the order the page reads them.
+enum ReplayEndField {
+${Object.keys(contract.replayEnd).map((name) => `    REPLAY_END_${constantName(name)},`).join('\n')}
+    REPLAY_END_FIELDS
+};
 
 // web_frame_log_layout()'s entries, in the order the page reads them.
 enum FrameLogEntry {
@@ -151,10 +165,13 @@ function check(root, stamp) {
   const page = path.join(root, 'src', 'web', 'page');
   const contract = require(path.join(page, 'contract.js'));
   const problems = names(contract);
-  // The game's side: src/web and the browser's half of keeping games.
-  const cppFiles = [path.join(root, 'src', 'web'), path.join(root, 'src', 'replay', 'web')]
-    .flatMap((dir) => filesIn(dir, ['.cpp', '.h']));
+  // The game's side of the seam: src/web.
+  const cppFiles = filesIn(path.join(root, 'src', 'web'), ['.cpp', '.h']);
   const cpp = cppFiles.map(read);
+  // What the page keeps is named by the game (src/replay).
+  const replay = filesIn(path.join(root, 'src', 'replay'), ['.cpp', '.h']).map(read).join('\n');
+  for (const { name } of Object.values(contract.storage))
+    if (!replay.includes(`"${name}"`)) problems.push(`storage: ${name} is in contract.js but src/replay keeps nothing under it`);
   // Every script that reaches the game: the page's, and the tests' and benchmarks' beside it
   // (node's test files themselves run nowhere near it).
   const scripts = [page, path.join(root, 'tests', 'web'), path.join(root, 'bench', 'web')]
@@ -162,7 +179,7 @@ function check(root, stamp) {
     .filter((file) => !file.endsWith('_test.js')).map(read);
   const gameJs = read(path.join(page, 'game.js'));
 
-  compare(problems, 'a hook the game calls (Module.name in src/web, src/replay/web)', new Set(Object.values(contract.hooks)),
+  compare(problems, 'a hook the game calls (Module.name in src/web)', new Set(Object.values(contract.hooks)),
           found(cpp, /\bModule\.(\w+)/g));
   compare(problems, 'a hook game.js gives the game (hooks.name in game.js)', new Set(Object.keys(contract.hooks)),
           found([gameJs], /\bhooks\.(\w+)/g));

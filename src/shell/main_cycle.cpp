@@ -1,8 +1,8 @@
 #include "shell/main_cycle.h"
 
 #include "attract/attract_loop.h"
-#include "replay/kept_games.h"
 #include "replay/replay_games.h"
+#include "replay/wanted_replay.h"
 
 CycleEnd main_cycle(CycleWatch& watch)
 {

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 #include "base/platform.h"
 #include "base/screen.h"
 #include "base/sprites.h"
+#include "base/storage.h"
 #include "harness/surface_pixel.h"
 #include "harness/virtual_platform.h"
 #include "play/play_state.h"
@@ -56,36 +57,41 @@ std::uint64_t screen_hash(const SDL_Surface* s)
     return hash;
 }
 
-// The game's own keeping, as main ends: the run's last game is written into a scratch state
-// folder, from where it is copied to `path`.
-bool keep_last_game(const char* path)
-{
-    char scratch[] = "/tmp/replay-keep-XXXXXX";
-    if (!mkdtemp(scratch))
-        return false;
-    setenv("HOME", scratch, 1);
-    setenv("XDG_STATE_HOME", scratch, 1);
-    store_kept_games();
-    std::string folder = std::string(scratch) + "/wobbleboom";
-    std::string last = folder + "/last.wbreplay";
-    bool copied = false;
-    if (std::FILE* from = std::fopen(last.c_str(), "rb")) {
-        if (std::FILE* to = std::fopen(path, "wb")) {
-            char buffer[4096];
-            std::size_t n;
-            copied = true;
-            while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0)
-                copied = copied && std::fwrite(buffer, 1, n, to) == n;
-            copied = std::fclose(to) == 0 && copied;
-        }
-        std::fclose(from);
+// What the game keeps, held in memory for the run: nothing of the player's is read or written,
+// and the game the run keeps at its end (its last) is at hand for --keep.
+class RunStorage final : public Storage {
+public:
+    bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) override
+    {
+        auto it = kept_.find(name);
+        if (it == kept_.end() || it->second.size() > limit)
+            return false;
+        bytes = it->second;
+        return true;
     }
-    std::remove(last.c_str());
-    std::remove((folder + "/best.wbreplay").c_str());
-    rmdir(folder.c_str());
-    rmdir(scratch);
-    return copied;
-}
+    bool write(const char* name, const std::vector<std::uint8_t>& bytes) override
+    {
+        kept_[name] = bytes;
+        return true;
+    }
+    bool ends_without_exit() const override { return false; }
+
+    // The run's last game into `path`.
+    bool write_last_game(const char* path) const
+    {
+        auto it = kept_.find(LAST_GAME);
+        if (it == kept_.end())
+            return false;
+        std::FILE* f = std::fopen(path, "wb");
+        if (!f)
+            return false;
+        bool written = std::fwrite(it->second.data(), 1, it->second.size(), f) == it->second.size();
+        return std::fclose(f) == 0 && written;
+    }
+
+private:
+    std::map<std::string, std::vector<std::uint8_t>> kept_;
+};
 
 bool write_ppm(SDL_Surface* s, const char* path)
 {
@@ -388,16 +394,18 @@ bool set_up(int bits)
 int run_replay(const ReplayOptions& options, const InputSource& input)
 {
     // The dummy drivers, the default hall of fame and no kept games (nothing read, nothing
-    // written) and the game's random source from its start.
+    // written but in memory) and the game's random source from its start.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("HOME");
-    unsetenv("XDG_STATE_HOME");
+    RunStorage kept_games;
+    set_storage(&kept_games);
     random_seed(0);
     const SDL_version* sdl = SDL_Linked_Version();
     std::printf("sdl %d.%d.%d\n", sdl->major, sdl->minor, sdl->patch);
     if (!set_up(options.bits)) {
         shutdown();
+        set_storage(nullptr);
         return 1;
     }
     bool covered, dumped;
@@ -416,8 +424,11 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
         dumped = run.dumped();
     }
     shutdown();
+    // As main ends: the game keeps its last game.
+    store_kept_games();
+    set_storage(nullptr);
     bool kept = true;
-    if (options.keep_path && !options.play && !(kept = keep_last_game(options.keep_path)))
+    if (options.keep_path && !options.play && !(kept = kept_games.write_last_game(options.keep_path)))
         std::fprintf(stderr, "replay: the game could not be kept in %s\n", options.keep_path);
     std::fflush(stdout);
     if (!dumped)

@@ -11,7 +11,7 @@ const path = require('node:path');
 const root = path.resolve(__dirname, '..', '..');
 const seam = path.join(root, 'cmake', 'web', 'seam.js');
 // What the check reads: the game's side, the page, and the scripts beside the game.
-const READ = [['src/web', null], ['src/replay/web', null], ['tests/web', '.js'], ['bench/web', '.js']];
+const READ = [['src/web', null], ['src/replay', null], ['tests/web', '.js'], ['bench/web', '.js']];
 
 function copyOfTree() {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'seam-'));
