@@ -18,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "harness/memory_storage.h"
 #include "harness/process.h"
 #include "harness/refuse_call.h"
 #include "harness/skip.h"
@@ -291,28 +292,7 @@ TEST_F(KeptGames, AnotherUsersFileOrFolderIsLeftAlone)
     EXPECT_EQ(kept("best.wbreplay"), encoded(game(7))) << "a folder of another user's is not written into";
 }
 
-// A page's storage: it keeps what it is handed, under the name it is handed, and decides nothing.
-class PageStorage : public Storage {
-public:
-    bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) override
-    {
-        auto kept = items.find(name);
-        if (kept == items.end() || kept->second.size() > limit)
-            return false;
-        bytes = kept->second;
-        return true;
-    }
-    bool write(const char* name, const std::vector<std::uint8_t>& bytes) override
-    {
-        items[name] = bytes;
-        return true;
-    }
-    bool ends_without_exit() const override { return true; }
-
-    std::map<std::string, std::vector<std::uint8_t>> items;
-};
-
-std::string kept_in(const PageStorage& page, const char* name)
+std::string kept_in(const MemoryStorage& page, const char* name)
 {
     auto kept = page.items.find(name);
     return kept == page.items.end() ? "<nothing>" : std::string(kept->second.begin(), kept->second.end());
@@ -340,7 +320,7 @@ TEST(KeptGamesAtOnce, EachGameIsHandedOverAsItEndsWithTheBestDecidedByTheGame)
         // A run of its own: what the game kept lives as long as the process.
         run([&c, &report] {
             close(report[0]);
-            PageStorage page;
+            MemoryStorage page(true);  // a page's
             if (!c.held.empty())
                 page.items[BEST_GAME] = encode_replay(c.held[0]);
             set_storage(&page);

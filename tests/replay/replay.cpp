@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "base/platform.h"
 #include "base/screen.h"
 #include "base/sprites.h"
-#include "base/storage.h"
+#include "harness/memory_storage.h"
 #include "harness/surface_pixel.h"
 #include "harness/virtual_platform.h"
 #include "play/play_state.h"
@@ -57,41 +55,18 @@ std::uint64_t screen_hash(const SDL_Surface* s)
     return hash;
 }
 
-// What the game keeps, held in memory for the run: nothing of the player's is read or written,
-// and the game the run keeps at its end (its last) is at hand for --keep.
-class RunStorage final : public Storage {
-public:
-    bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) override
-    {
-        auto it = kept_.find(name);
-        if (it == kept_.end() || it->second.size() > limit)
-            return false;
-        bytes = it->second;
-        return true;
-    }
-    bool write(const char* name, const std::vector<std::uint8_t>& bytes) override
-    {
-        kept_[name] = bytes;
-        return true;
-    }
-    bool ends_without_exit() const override { return false; }
-
-    // The run's last game into `path`.
-    bool write_last_game(const char* path) const
-    {
-        auto it = kept_.find(LAST_GAME);
-        if (it == kept_.end())
-            return false;
-        std::FILE* f = std::fopen(path, "wb");
-        if (!f)
-            return false;
-        bool written = std::fwrite(it->second.data(), 1, it->second.size(), f) == it->second.size();
-        return std::fclose(f) == 0 && written;
-    }
-
-private:
-    std::map<std::string, std::vector<std::uint8_t>> kept_;
-};
+// The run's last game, as the game kept it, into `path`.
+bool write_last_game(const MemoryStorage& kept, const char* path)
+{
+    auto last = kept.items.find(LAST_GAME);
+    if (last == kept.items.end())
+        return false;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    bool written = std::fwrite(last->second.data(), 1, last->second.size(), f) == last->second.size();
+    return std::fclose(f) == 0 && written;
+}
 
 bool write_ppm(SDL_Surface* s, const char* path)
 {
@@ -398,7 +373,7 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("HOME");
-    RunStorage kept_games;
+    MemoryStorage kept_games(false);
     set_storage(&kept_games);
     random_seed(0);
     const SDL_version* sdl = SDL_Linked_Version();
@@ -428,7 +403,7 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
     store_kept_games();
     set_storage(nullptr);
     bool kept = true;
-    if (options.keep_path && !options.play && !(kept = kept_games.write_last_game(options.keep_path)))
+    if (options.keep_path && !options.play && !(kept = write_last_game(kept_games, options.keep_path)))
         std::fprintf(stderr, "replay: the game could not be kept in %s\n", options.keep_path);
     std::fflush(stdout);
     if (!dumped)
