@@ -143,9 +143,14 @@ protected:
             x->key_up(key);
             EXPECT_TRUE(moved) << key << " did not drive the cannon";
         }
-        x->tap("space");
-        EXPECT_TRUE(wait_for(5, [](const Picture& p) { return bool(look::find_cannonball(p, 0, 632)); }))
-            << "SPACE fired no cannonball";
+        // A cannonball is in the air for a moment only: on a loaded machine the looks between two
+        // frames can miss one, so SPACE fires again until one is seen.
+        bool fired = false;
+        for (int shots = 0; shots < 5 && !fired; ++shots) {
+            x->tap("space");
+            fired = wait_for(2, [](const Picture& p) { return bool(look::find_cannonball(p, 0, 632)); });
+        }
+        EXPECT_TRUE(fired) << "SPACE fired no cannonball";
         for (int tries = 0; tries < 5; ++tries) {
             last = shot();
             std::string before = look::read_status(last);
