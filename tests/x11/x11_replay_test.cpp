@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,13 +37,14 @@ int differing_pixels(const Picture& a, const Picture& b)
 
 int status_score(const std::string& status) { return std::stoi(status.substr(6, 5)); }
 
+// Stopped, or ended (a process that has exited stops for good).
 bool process_stopped(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
     size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+    return end == std::string::npos || (end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 'Z'));
 }
 
 // Holds the game between its frames while the test looks: the game runs only while our second
@@ -67,12 +69,16 @@ public:
     Stepper(const Stepper&) = delete;
     Stepper& operator=(const Stepper&) = delete;
 
-    // The next look at the game's window, after letting the game run for a moment.
-    Picture step()
+    // The next look at the game's window, after letting the game run for a moment. When
+    // `cover` holds for what was seen, the window is painted over in one colour before the game
+    // runs on: only a whole picture shown again takes the colour away.
+    Picture step(const std::function<bool(const Picture&)>& cover = nullptr)
     {
         XGrabServer(dpy_);
         XSync(dpy_, False);
         Picture seen = window_picture();
+        if (cover && cover(seen))
+            paint_over();
         kill(game_, SIGCONT);
         // A slice of the game's time, not a wait for anything: the loop takes as many as it needs.
         usleep(2000);
@@ -92,6 +98,18 @@ private:
             usleep(100);
         }
         XUngrabServer(dpy_);
+        XSync(dpy_, False);
+    }
+
+    void paint_over()
+    {
+        Window root = DefaultRootWindow(dpy_);
+        XGCValues values;
+        values.foreground = WhitePixel(dpy_, DefaultScreen(dpy_));
+        values.subwindow_mode = IncludeInferiors;
+        GC gc = XCreateGC(dpy_, root, GCForeground | GCSubwindowMode, &values);
+        XFillRectangle(dpy_, root, gc, x_, y_, 640, 480);
+        XFreeGC(dpy_, gc);
         XSync(dpy_, False);
     }
 
@@ -182,6 +200,26 @@ protected:
         throw std::runtime_error("ESC did not bring back the title screens");
     }
 
+    void see_the_last_picture_held(const Picture& game_end)
+    {
+        int wx = 0, wy = 0;
+        x->position(&wx, &wy);
+        Stepper stepper(xvfb->display(), game->pid(), wx, wy);
+        bool covered = false;
+        auto cover_last = [&](const Picture& p) { return !covered && (covered = differing_pixels(p, game_end) == 0); };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (std::chrono::steady_clock::now() < deadline) {
+            ASSERT_FALSE(game->exited()) << ended_by_itself();
+            bool painted_over = covered;
+            last = stepper.step(cover_last);
+            if (painted_over && differing_pixels(last, game_end) == 0)
+                return;
+        }
+        keep_screenshot("kept-game-played-back", last);
+        FAIL() << (covered ? "the last picture was not shown again: " : "the replay never reached the last picture: ")
+               << differing_pixels(last, game_end) << " pixels differ from it";
+    }
+
     // The viewer's label, right-aligned in the top right corner.
     static std::string replay_label(const Picture& p) { return look::read_text(p, 420, 2, 9, true, BLACK); }
 
@@ -239,9 +277,9 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return look::read_status(p).find("  LEVEL ") != std::string::npos; }))
         << "the label stayed over the status line at 1x";
 
-    bool held = wait_for(120, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });
-    keep_screenshot("kept-game-played-back", last);
-    ASSERT_TRUE(held) << differing_pixels(last, game_end) << " pixels differ from the game's last picture";
+    // Its end, seen between its frames: the game's last picture, painted over at once; then the
+    // viewer's hold shows it whole again, and the program waits for a key.
+    ASSERT_NO_FATAL_FAILURE(see_the_last_picture_held(game_end));
     EXPECT_FALSE(game->exited()) << "the replay did not hold its last picture";
     x->tap("Escape");
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
