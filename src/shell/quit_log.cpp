@@ -53,22 +53,27 @@ bool is_function(const struct sigaction& action)
     return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
 }
 
-}  // namespace
-
-QuitLog::QuitLog()
+const char* log_file()
 {
     const char* file = std::getenv("WOBBLEBOOM_QUIT_LOG");
-    file_ = file && *file ? file : nullptr;
+    return file && *file ? file : nullptr;
 }
 
-QuitLog::~QuitLog() = default;
-
-void QuitLog::watch()
+// SDL's handlers back, for its own clean-up of them.
+void give_back_quit_signals()
 {
-    if (!file_)
+    for (int i = 0; i < 2; ++i) {
+        if (is_function(sdl_handlers[i]))
+            sigaction(QUIT_SIGNALS[i], &sdl_handlers[i], nullptr);
+    }
+}
+
+}  // namespace
+
+void note_quit_signals()
+{
+    if (!log_file())
         return;
-    watch_ = std::make_unique<EndWatch>(platform());
-    set_platform(watch_.get());
     for (int i = 0; i < 2; ++i) {
         sigaction(QUIT_SIGNALS[i], nullptr, &sdl_handlers[i]);
         if (!is_function(sdl_handlers[i]))
@@ -80,22 +85,30 @@ void QuitLog::watch()
     }
 }
 
+QuitLog::QuitLog() : file_(log_file()) {}
+
+QuitLog::~QuitLog() = default;
+
+void QuitLog::watch()
+{
+    if (!file_)
+        return;
+    watch_ = std::make_unique<EndWatch>(platform());
+    set_platform(watch_.get());
+}
+
 void QuitLog::write(const char* where)
 {
     if (!file_)
         return;
+    give_back_quit_signals();
     char cause[96] = "";
     if (watch_) {
-        // SDL's handlers back, for its own clean-up of them.
-        for (int i = 0; i < 2; ++i) {
-            if (is_function(sdl_handlers[i]))
-                sigaction(QUIT_SIGNALS[i], &sdl_handlers[i], nullptr);
-        }
         Ender last = static_cast<EndWatch&>(*watch_).last;
         if (quit_signal)
             std::snprintf(cause, sizeof cause, "signal %d (%s), ", static_cast<int>(quit_signal), strsignal(quit_signal));
         else if (last == Ender::QUIT_EVENT)
-            std::snprintf(cause, sizeof cause, "a quit event from SDL, no quit signal since start-up (a close request), ");
+            std::snprintf(cause, sizeof cause, "a quit event from SDL and no quit signal (a close request), ");
         else if (last != Ender::NONE)
             std::snprintf(cause, sizeof cause, "%s, ", last == Ender::ESCAPE ? "ESC" : "Alt+F4");
         set_platform(nullptr);

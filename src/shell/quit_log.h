@@ -14,8 +14,7 @@ public:
     QuitLog(const QuitLog&) = delete;
     QuitLog& operator=(const QuitLog&) = delete;
 
-    // After start-up: the events handed to the game that can end it, and the quit signals, are
-    // noted (a signal during start-up reaches the game as a quit event alone).
+    // After start-up: the events handed to the game that can end it are noted.
     void watch();
     // The line, with where the game was when it ended ("on the titles", "in a game"); start-up
     // failed when watch was never called.
@@ -26,3 +25,8 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::unique_ptr<Platform> watch_;
 };
+
+// Called by setup as soon as SDL has started, when the quit log is wanted: SDL's quit signals are
+// noted from then on, before SDL turns them into a quit event (one that comes while SDL starts
+// is a quit event alone).
+void note_quit_signals();

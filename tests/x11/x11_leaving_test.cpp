@@ -101,7 +101,7 @@ TEST_F(Leaving, ACloseRequestQuitsFromTheAttractMode)
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
     expect_table_written();
     EXPECT_EQ(game->out(), "Right\n");
-    expect_quit_line("a quit event from SDL, no quit signal since start-up \\(a close request\\), on the titles");
+    expect_quit_line("a quit event from SDL and no quit signal \\(a close request\\), on the titles");
 }
 
 TEST_F(Leaving, ACloseRequestQuitsInTheMiddleOfTheBurst)
@@ -115,7 +115,7 @@ TEST_F(Leaving, ACloseRequestQuitsInTheMiddleOfTheBurst)
     // burst that dropped the request would leave the game running past any limit.
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit(30));
     expect_table_written();
-    expect_quit_line("a quit event from SDL, no quit signal since start-up \\(a close request\\), in a game");
+    expect_quit_line("a quit event from SDL and no quit signal \\(a close request\\), in a game");
 }
 
 }  // namespace
