@@ -59,7 +59,8 @@ const char* log_file()
     return file && *file ? file : nullptr;
 }
 
-// SDL's handlers back, for its own clean-up of them.
+}  // namespace
+
 void give_back_quit_signals()
 {
     for (int i = 0; i < 2; ++i) {
@@ -67,8 +68,6 @@ void give_back_quit_signals()
             sigaction(QUIT_SIGNALS[i], &sdl_handlers[i], nullptr);
     }
 }
-
-}  // namespace
 
 void note_quit_signals()
 {
@@ -101,7 +100,6 @@ void QuitLog::write(const char* where)
 {
     if (!file_)
         return;
-    give_back_quit_signals();
     char cause[96] = "";
     if (watch_) {
         Ender last = static_cast<EndWatch&>(*watch_).last;

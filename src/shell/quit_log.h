@@ -30,3 +30,5 @@ private:
 // noted from then on, before SDL turns them into a quit event (one that comes while SDL starts
 // is a quit event alone).
 void note_quit_signals();
+// Before SDL stops: SDL's own handlers back, for its clean-up of them.
+void give_back_quit_signals();

@@ -71,6 +71,7 @@ void shutdown()
 void close_display()
 {
     free_sprites();
+    give_back_quit_signals();
     SDL_Quit();
     screen = nullptr;
 }
