@@ -211,6 +211,7 @@ for (const engine of engines()) describe(engine.name, () => {
   const BAD = [
     { what: 'a link that is not base64url', link: '#replay=not*a*replay', says: /the link is damaged/ },
     { what: 'a link to three bytes', link: '#replay=AAAA' },
+    { what: 'a link of five characters, which no bytes give', link: '#replay=AAAAA', says: /the link is damaged/ },
     { what: 'a link to the desktop game cut short', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).subarray(0, 40).toString('base64url') },
     { what: 'a dropped file of text', drop: Buffer.from('not a replay at all\n') },
     { what: 'a chosen file of script', choose: __filename },
