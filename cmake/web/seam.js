@@ -172,11 +172,9 @@ function check(root, stamp) {
   const replay = filesIn(path.join(root, 'src', 'replay'), ['.cpp', '.h']).map(read).join('\n');
   for (const { name } of Object.values(contract.storage))
     if (!replay.includes(`"${name}"`)) problems.push(`storage: ${name} is in contract.js but src/replay keeps nothing under it`);
-  // Every script that reaches the game: the page's, and the tests' and benchmarks' beside it
-  // (node's test files themselves run nowhere near it).
+  // Every script that reaches the game: the page's, and the tests' and benchmarks' beside it.
   const scripts = [page, path.join(root, 'tests', 'web'), path.join(root, 'bench', 'web')]
-    .filter((dir) => fs.existsSync(dir)).flatMap((dir) => filesIn(dir, ['.js']))
-    .filter((file) => !file.endsWith('_test.js')).map(read);
+    .filter((dir) => fs.existsSync(dir)).flatMap((dir) => filesIn(dir, ['.js'])).map(read);
   const gameJs = read(path.join(page, 'game.js'));
 
   compare(problems, 'a hook the game calls (Module.name in src/web)', new Set(Object.values(contract.hooks)),
