@@ -18,7 +18,7 @@ endfunction()
 
 seam_case(untouched "" "" "")
 seam_case(unknown-hook-called src/web/planted_hook.cpp "void planted() { EM_ASM({ Module.plantedHook(); }); }\n"
-  "(Module.name in src/web): plantedHook is used but not in contract.js")
+  "Module.name in src/web): plantedHook is used but not in contract.js")
 seam_case(unknown-export-called tests/web/planted_test.js "page.Module._planted_export();\n"
   "(Module._name, callExport and ccall): planted_export is used but not in contract.js")
 seam_case(unknown-hook-given src/web/page/game.js "\n[hooks.plantedGiven]: () => {},\n"
