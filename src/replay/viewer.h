@@ -5,7 +5,7 @@
 // The replay's window: the viewer's keys (SPACE pauses and goes on, RIGHT and LEFT double and
 // halve the speed, ESC or closing the window leaves) and the clock at the chosen speed. Above
 // 1x it shows at most one picture per 16 ms, with everything that changed since the last, and
-// the speed in the top right corner; the game still runs every frame.
+// the speed on the floor at the bottom right; the game still runs every frame.
 class Viewer final : public Platform {
 public:
     explicit Viewer(Platform& inner) : inner_(inner) {}
@@ -19,12 +19,16 @@ public:
 
     int speed() const { return speed_; }
     bool paused() const { return paused_; }
-    // After the game: the whole last picture, held until a key, a button or a quit.
-    void hold_last_picture(SDL_Surface* surface);
+    // After the game: the whole last picture under a card that says the replay is over, with its
+    // score and level. A key or a button takes the card away, a second one leaves; ESC or a quit
+    // leaves at once.
+    void hold_last_picture(SDL_Surface* surface, int score, int level);
 
 private:
     bool take_key(const SDL_Event& event);
     void present(SDL_Surface* surface);
+    void show_label(SDL_Surface* surface);
+    void draw_over(SDL_Surface* surface, const SDL_Rect& at);
     void present_due(SDL_Surface* surface);
     const char* label();
 
@@ -32,6 +36,7 @@ private:
     int speed_ = 1;
     bool paused_ = false;
     bool label_shown_ = false;
+    bool over_ = false;
     Uint32 clock_ = 0;
     Uint32 last_real_ = 0;
     bool clock_started_ = false;
@@ -39,7 +44,10 @@ private:
     SDL_Rect pending_[MAX_RECTS];
     int pending_count_ = 0;
     bool pending_whole_ = false;
-    SDL_Surface* under_label_ = nullptr;
+    // What the label or the card covers, put back once it has gone up.
+    SDL_Surface* under_ = nullptr;
     SDL_Surface* last_surface_ = nullptr;
     char label_[16] = {};
+    // The end's two lines, or nothing while the replay plays.
+    char card_lines_[2][32] = {};
 };

@@ -121,7 +121,7 @@ int watch(const char* path, const Replay& replay)
     Viewer viewer(system_platform());
     PlaybackResult result = play_back(replay, viewer);
     if (!result.viewer_left && screen)
-        viewer.hold_last_picture(screen);
+        viewer.hold_last_picture(screen, result.score, result.level);
     close_display();
     if (!result.viewer_left && !result.matched)
         return refuse(path, "left the recorded game at frame " + std::to_string(result.left_at));
