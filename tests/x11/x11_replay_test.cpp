@@ -21,18 +21,30 @@ namespace {
 namespace fs = std::filesystem;
 using look::BLACK;
 
-int differing_pixels(const Picture& a, const Picture& b)
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Pixels that differ, outside `skip`.
+int differing_pixels(const Picture& a, const Picture& b, Box skip = {})
 {
     if (a.width() != b.width() || a.height() != b.height())
         return -1;
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
+            if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h)
+                continue;
             Rgb p = a.at(x, y), q = b.at(x, y);
             n += p.r != q.r || p.g != q.g || p.b != q.b;
         }
     return n;
 }
+
+// The card at a replay's end, in the middle of the picture: its title and the score line.
+constexpr Box END_CARD = {56, 208, 528, 64};
+constexpr int END_TITLE_Y = 220;
+constexpr int END_SCORE_Y = 244;
 
 int status_score(const std::string& status) { return std::stoi(status.substr(6, 5)); }
 
@@ -182,8 +194,15 @@ protected:
         throw std::runtime_error("ESC did not bring back the title screens");
     }
 
-    // The viewer's label, right-aligned in the top right corner.
-    static std::string replay_label(const Picture& p) { return look::read_text(p, 420, 2, 9, true, BLACK); }
+    // The viewer's label, right-aligned on the floor between the fuse and the right detonator.
+    static std::string replay_label(const Picture& p) { return look::read_text(p, 372, 462, 9, true, BLACK); }
+    // The status line whole, at level 1.
+    static bool status_whole(const Picture& p)
+    {
+        std::string status = look::read_status(p);
+        return status.size() == 21 && status.rfind("SCORE ", 0) == 0 &&
+               status.find_first_not_of("0123456789", 6) == 11 && status.substr(11) == "  LEVEL  1";
+    }
 
     LiveGameOptions replay_program(std::vector<std::string> args)
     {
@@ -235,11 +254,21 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
 
     x->tap("Right");
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == " SPEED 2X"; })) << "no speed label";
+    EXPECT_TRUE(status_whole(last)) << "the label hid the status line: " << look::read_status(last);
     x->tap("Left");
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return look::read_status(p).find("  LEVEL ") != std::string::npos; }))
         << "the label stayed over the status line at 1x";
 
-    bool held = wait_for(120, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });
+    // At the end a card says so over the game's last picture, until a key takes it away.
+    bool carded = wait_for(120, [](const Picture& p) {
+        return look::read_centred(p, END_TITLE_Y, true, BLACK) == "REPLAY OVER";
+    });
+    keep_screenshot("kept-game-end-card", last);
+    ASSERT_TRUE(carded) << "no card at the end";
+    EXPECT_EQ(look::read_centred(last, END_SCORE_Y, false, BLACK), "SCORE " + std::to_string(score) + "  LEVEL 1");
+    EXPECT_EQ(differing_pixels(last, game_end, END_CARD), 0) << "the game's last picture around the card";
+    x->tap("space");
+    bool held = wait_for(10, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });
     keep_screenshot("kept-game-played-back", last);
     ASSERT_TRUE(held) << differing_pixels(last, game_end) << " pixels differ from the game's last picture";
     EXPECT_FALSE(game->exited()) << "the replay did not hold its last picture";
@@ -257,6 +286,26 @@ TEST_F(KeptReplay, EscapeLeavesTheReplayWhileItPlays)
     x->move_to(320, 240);
     x->tap("Escape");
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+}
+
+TEST_F(KeptReplay, EscapeOrClosingTheWindowLeavesAPausedReplay)
+{
+    std::string kept = home.file("scripted.wbreplay");
+    write_file(kept, read_file(std::string(WOBBLEBOOM_SOURCE_DIR) + "/tests/replays/scripted-game.wbreplay"));
+    for (const char* leave : {"Escape", "the window closed"}) {
+        SCOPED_TRACE(leave);
+        game = std::make_unique<LiveGame>(replay_program({kept}));
+        ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
+        ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
+        x->tap("space");
+        ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
+            << "no PAUSED label";
+        if (leave[0] == 'E')
+            x->tap("Escape");
+        else
+            x->request_close();
+        ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+    }
 }
 
 // Nothing is kept without a home, nor when no game was played.
