@@ -121,10 +121,12 @@ TEST(ReplayFile, FilesThatAreNoPlayableReplayAreNamedForWhatTheyAre)
     } cases[] = {
         {"empty", {}, "not a replay"},
         {"a picture", png, "not a replay"},
-        {"another rules version", resealed(other_rules), "another version of the rules (2; this game plays 1)"},
-        {"another format", other_format, "another format (2"},
-        {"a changed byte", [&] { Bytes b = good; b[20] ^= 1; return b; }(), "damaged"},
-        {"a byte more inside", resealed(trailing), "damaged"},
+        {"another rules version", resealed(other_rules),
+         "played under another version of the game's rules (2; this one plays 1)"},
+        {"another format", other_format, "saved by another version of the game (file format 2; this one reads 1)"},
+        {"a changed byte", [&] { Bytes b = good; b[20] ^= 1; return b; }(), "changed or cut short since it was saved"},
+        {"cut short", Bytes(good.begin(), good.end() - 5), "changed or cut short since it was saved"},
+        {"a byte more inside", resealed(trailing), "changed since it was saved: what it holds is not a game"},
         {"too large", Bytes(MAX_REPLAY_BYTES + 1, 'W'), "too large"},
     };
     for (const auto& c : cases) {
@@ -156,7 +158,7 @@ TEST(ReplayFile, HostileBodiesAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NE(refusal(c.bytes).find("damaged"), std::string::npos);
+        EXPECT_NE(refusal(c.bytes).find("what it holds is not a game"), std::string::npos);
     }
 }
 
@@ -168,7 +170,7 @@ TEST(ReplayFile, AnEventCountBeyondTheFileIsRefusedUnread)
     std::size_t count_at = 15 + 3 + 3 + 2;
     ASSERT_EQ(bytes[count_at], r.events.size());
     bytes[count_at] = 0x7f;
-    EXPECT_NE(refusal(resealed(bytes)).find("damaged"), std::string::npos);
+    EXPECT_NE(refusal(resealed(bytes)).find("what it holds is not a game"), std::string::npos);
 }
 
 }  // namespace

@@ -320,7 +320,8 @@ TEST_F(ReplayPlayback, TheLabelLeavesTheStatusLineAndTheEndSaysSoUnderACard)
     set_platform(vp.get());
     ASSERT_TRUE(playback.matches(quit));
     EXPECT_EQ(viewer.speed(), 16);
-    EXPECT_EQ(status_hidden, 0) << "the label hid the status line in " << status_hidden << " of " << shows << " pictures";
+    EXPECT_EQ(status_hidden, 0) << "the label hid the status line in " << status_hidden << " of " << shows
+                                << " pictures";
 
     // Held at the end: a card over the game's last picture, then the picture whole, then a key leaves.
     std::uint64_t last_picture = picture_hash(screen);

@@ -265,7 +265,8 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
     });
     keep_screenshot("kept-game-end-card", last);
     ASSERT_TRUE(carded) << "no card at the end";
-    EXPECT_EQ(look::read_centred(last, END_SCORE_Y, false, BLACK), "SCORE " + std::to_string(score) + "  LEVEL 1");
+    EXPECT_EQ(look::read_centred(last, END_SCORE_Y, false, BLACK),
+              "SCORE " + std::to_string(score) + "  LEVEL 1");
     EXPECT_EQ(differing_pixels(last, game_end, END_CARD), 0) << "the game's last picture around the card";
     x->tap("space");
     bool held = wait_for(10, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });

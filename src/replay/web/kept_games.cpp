@@ -9,9 +9,10 @@
 namespace {
 
 // The page keeps the games (its storage) and asks for replays; game.js carries both ways.
-EM_JS(void, hand_to_page, (const void* bytes, int size, int score), {
-    Module.gameKept(bytes, size, score);
+EM_JS(void, hand_to_page, (const void* bytes, int size, int score, int ended_for_replay), {
+    Module.gameKept(bytes, size, score, Boolean(ended_for_replay));
 });
+EM_JS(void, tell_playing, (int what), { Module.nowPlaying(['titles', 'game', 'replay'][what]); });
 EM_JS(void, tell_refused, (const char* why, int length), {
     Module.replayRefused(new TextDecoder().decode(HEAPU8.slice(why, why + length)));
 });
@@ -50,7 +51,8 @@ void end_what_plays()
 void keep_game(const Replay& replay)
 {
     std::vector<std::uint8_t> bytes = encode_replay(replay);
-    hand_to_page(bytes.data(), static_cast<int>(bytes.size()), replay.score);
+    // A replay asked for while the game played ended it: the page keeps such a game apart.
+    hand_to_page(bytes.data(), static_cast<int>(bytes.size()), replay.score, waiting);
 }
 
 void store_kept_games() {}
@@ -69,6 +71,7 @@ bool take_wanted_replay(Replay& replay)
 void now_playing(Playing what)
 {
     playing = what;
+    tell_playing(static_cast<int>(what));
     if (what == Playing::REPLAY)
         tell_began();
 }

@@ -31,7 +31,8 @@
       abort: 'abort', // {what}
       missing: 'missing', // wobbleboom.js did not load
       report: 'report', // {data}: from an imported script, or {failed: url} or {refused: url} for one not run
-      kept: 'kept', // {bytes, score}: a game just ended, as a replay file
+      kept: 'kept', // {bytes, score, endedForReplay}: a game just ended, as a replay file
+      playing: 'playing', // {what}: what the game plays now, 'titles', 'game' or 'replay'
       replayRefused: 'replayRefused', // {why}: one line; nothing plays
       replayStarted: 'replayStarted',
       replayEnded: 'replayEnded', // {viewerLeft, matched, leftAt, score, level, frames}
@@ -66,7 +67,8 @@
       presentRects: 'presentRects', // (picture, rects, count): RGBA pixels and SDL_Rects to show
       pageHidden: 'pageHidden', // (): whether the page is out of sight
       untilPageShown: 'untilPageShown', // (): a promise, resolved once the page is shown
-      gameKept: 'gameKept', // (bytes, size, score): a game just ended, as a replay file
+      gameKept: 'gameKept', // (bytes, size, score, endedForReplay): a game just ended, as a replay file
+      nowPlaying: 'nowPlaying', // (what): 'titles', 'game' or 'replay'
       replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
       replayBegan: 'replayBegan', // (): the replay asked for plays
       replayEnded: 'replayEnded', // ({viewerLeft, matched, leftAt, score, level, frames})

@@ -110,8 +110,9 @@
         }
         for (const hook of afterPresent) hook();
       },
-      [hooks.gameKept]: (bytes, size, score) =>
-        post({ type: toPage.kept, bytes: Module.HEAPU8.slice(bytes, bytes + size), score }),
+      [hooks.gameKept]: (bytes, size, score, endedForReplay) =>
+        post({ type: toPage.kept, bytes: Module.HEAPU8.slice(bytes, bytes + size), score, endedForReplay }),
+      [hooks.nowPlaying]: (what) => post({ type: toPage.playing, what }),
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
       [hooks.replayBegan]: () => post({ type: toPage.replayStarted }),
       [hooks.replayEnded]: (end) => post({ type: toPage.replayEnded, ...end }),

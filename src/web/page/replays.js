@@ -12,6 +12,10 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   // What the game said of the replays it played, for the page's scripts (tests).
   const heardEnds = [];
   let started = 0;
+  // What the game plays now: a replay asked for during a game ends it only once the player agrees.
+  let playing = 'titles';
+  const confirm = element('confirm');
+  let confirmed = null;
 
   function toBase64url(bytes) {
     let text = '';
@@ -52,11 +56,31 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     element('watch-best').hidden = !kept('bestReplay');
   }
 
-  function play(bytes) {
+  function send(bytes) {
     say('');
     parts.sendWhileLive({ type: toGame.replay, bytes });
     canvas.focus();
   }
+  function play(bytes) {
+    if (playing !== 'game') {
+      send(bytes);
+      return;
+    }
+    confirmed = () => send(bytes);
+    confirm.hidden = false;
+    element('confirm-keep').focus();
+  }
+  function answer(end) {
+    const then = confirmed;
+    confirmed = null;
+    confirm.hidden = true;
+    if (end && then) then();
+  }
+  element('confirm-end').addEventListener('click', () => answer(true));
+  element('confirm-keep').addEventListener('click', () => answer(false));
+  confirm.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') answer(false);
+  });
   function playKept(name) {
     const game = kept(name);
     if (game) play(fromBase64url(game.replay));
@@ -67,7 +91,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     if (!link) return;
     const bytes = fromBase64url(link[1]);
     if (bytes) play(bytes);
-    else say('No replay played: the link is damaged (not base64url)');
+    else if (/^[A-Za-z0-9_-]*$/.test(link[1])) say('No replay played: this link was cut short when it was copied');
+    else say('No replay played: this link was changed when it was copied (it holds signs a replay link never has)');
   }
 
   function playFile(file) {
@@ -121,12 +146,18 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   function heard(message) {
     switch (message.type) {
       case toPage.kept: {
-        keep('lastReplay', message.bytes, message.score);
+        // A game ended by a replay asked for never takes the last game's place; a better score
+        // than the best's still makes it the best.
+        if (!message.endedForReplay) keep('lastReplay', message.bytes, message.score);
         const best = kept('bestReplay');
         if (!best || message.score > best.score) keep('bestReplay', message.bytes, message.score);
         offer();
         break;
       }
+      case toPage.playing:
+        playing = message.what;
+        if (playing !== 'game') answer(false);
+        break;
       case toPage.replayRefused: say(`No replay played: ${message.why}`); break;
       case toPage.replayStarted:
         ++started;
