@@ -110,8 +110,10 @@ int Viewer::poll_event(SDL_Event* event)
         }
         if (changed && last_surface_)
             show_label(last_surface_);
-        if (!paused_)
+        if (!paused_) {
+            count_frame();
             return 0;
+        }
         inner_.delay(PICTURE_MS);
         // The game's clock stands still while it is paused.
         last_real_ = inner_.ticks();
@@ -154,6 +156,28 @@ void Viewer::show_label(SDL_Surface* surface)
     SDL_Rect from = box_of(0, 0, at.w, at.h);
     SDL_BlitSurface(under_, &from, surface, &at);
     label_shown_ = true;
+}
+
+void Viewer::show_times(int total_frames, void (*set_title)(const char* title))
+{
+    total_frames_ = total_frames;
+    set_title_ = set_title;
+    titled_second_ = -1;
+    count_frame();
+}
+
+// The game's frames are 16 ms each: its own time, whatever the speed.
+void Viewer::count_frame()
+{
+    int second = frames_seen_++ * 16 / 1000;
+    if (!set_title_ || second == titled_second_)
+        return;
+    titled_second_ = second;
+    int total = total_frames_ * 16 / 1000;
+    char title[64];
+    std::snprintf(title, sizeof title, "Wobbleboom replay %d:%02d / %d:%02d", second / 60, second % 60, total / 60,
+                  total % 60);
+    set_title_(title);
 }
 
 void Viewer::present(SDL_Surface* surface)

@@ -17,6 +17,8 @@ public:
     void update_rects(SDL_Surface* surface, int count, SDL_Rect* shown) override;
     void flip(SDL_Surface* surface) override;
 
+    // From now on the window's title gives the time played and the whole time, through set_title.
+    void show_times(int total_frames, void (*set_title)(const char* title));
     int speed() const { return speed_; }
     bool paused() const { return paused_; }
     // After the game: the whole last picture under a card that says the replay is over, with its
@@ -28,6 +30,7 @@ private:
     bool take_key(const SDL_Event& event);
     void present(SDL_Surface* surface);
     void show_label(SDL_Surface* surface);
+    void count_frame();
     void draw_over(SDL_Surface* surface, const SDL_Rect& at);
     void present_due(SDL_Surface* surface);
     const char* label();
@@ -48,6 +51,10 @@ private:
     SDL_Surface* under_ = nullptr;
     SDL_Surface* last_surface_ = nullptr;
     char label_[16] = {};
+    int frames_seen_ = 0;
+    int total_frames_ = 0;
+    int titled_second_ = -1;
+    void (*set_title_)(const char* title) = nullptr;
     // The end's two lines, or nothing while the replay plays.
     char card_lines_[2][32] = {};
 };

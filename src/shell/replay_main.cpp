@@ -119,6 +119,7 @@ int watch(const char* path, const Replay& replay)
         return 1;
     }
     Viewer viewer(system_platform());
+    viewer.show_times(replay.frames, [](const char* title) { SDL_WM_SetCaption(title, "Wobbleboom"); });
     PlaybackResult result = play_back(replay, viewer);
     if (!result.viewer_left && screen)
         viewer.hold_last_picture(screen, result.score, result.level);
