@@ -71,9 +71,11 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     element('confirm-keep').focus();
   }
   function answer(end) {
+    if (confirm.hidden) return;
     const then = confirmed;
     confirmed = null;
     confirm.hidden = true;
+    canvas.focus();
     if (end && then) then();
   }
   element('confirm-end').addEventListener('click', () => answer(true));
