@@ -6,6 +6,7 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/viewer.h"
+#include "replay/wanted_replay.h"
 
 bool play_kept_game()
 {
@@ -37,10 +38,10 @@ bool play_next_game()
     return false;
 }
 
-PlaybackResult play_back(const Replay& replay, Platform& around)
+PlaybackResult play_back(const Replay& replay, Platform& around, FrameWatch* watch)
 {
     Platform& below = platform();
-    Playback playback(around, replay);
+    Playback playback(around, replay, watch);
     set_platform(&playback);
     bool quit = play_game();
     set_platform(&below);

@@ -5,6 +5,7 @@
 
 #include "base/screen.h"
 #include "base/sprites.h"
+#include "replay/play_time.h"
 #include "screen/text.h"
 
 namespace {
@@ -166,18 +167,16 @@ void Viewer::show_times(int total_frames, void (*set_title)(const char* title))
     count_frame();
 }
 
-// The game's frames are 16 ms each: its own time, whatever the speed.
+// The game's own time, whatever the speed; the whole as --check prints it.
 void Viewer::count_frame()
 {
-    int second = frames_seen_++ * 16 / 1000;
+    int frame = frames_seen_++;
+    long long second = play_seconds(frame);
     if (!set_title_ || second == titled_second_)
         return;
     titled_second_ = second;
-    int total = total_frames_ * 16 / 1000;
-    char title[64];
-    std::snprintf(title, sizeof title, "Wobbleboom replay %d:%02d / %d:%02d", second / 60, second % 60, total / 60,
-                  total % 60);
-    set_title_(title);
+    std::string title = "Wobbleboom replay " + play_time(frame) + " / " + play_time(total_frames_);
+    set_title_(title.c_str());
 }
 
 void Viewer::present(SDL_Surface* surface)

@@ -53,7 +53,7 @@ private:
     char label_[16] = {};
     int frames_seen_ = 0;
     int total_frames_ = 0;
-    int titled_second_ = -1;
+    long long titled_second_ = -1;
     void (*set_title_)(const char* title) = nullptr;
     // The end's two lines, or nothing while the replay plays.
     char card_lines_[2][32] = {};

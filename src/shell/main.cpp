@@ -1,6 +1,7 @@
 #include "attract/attract_loop.h"
 #include "replay/kept_games.h"
 #include "replay/replay_games.h"
+#include "replay/wanted_replay.h"
 #include "shell/startup.h"
 
 int main(int, char**)

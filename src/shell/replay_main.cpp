@@ -1,22 +1,22 @@
-// wobbleboom-replay: plays a kept game again in the game's window, checks it without one, or
+// wobbleboom-replay: plays a kept game again in the game's window, checks it by its rules alone, or
 // gives a link that plays it in the browser version.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "base/platform.h"
 #include "base/screen.h"
+#include "base/storage.h"
 #include "replay/base64url.h"
+#include "replay/play_time.h"
+#include "replay/proof.h"
 #include "replay/replay_file.h"
 #include "replay/replay_games.h"
-#include "replay/unwatched.h"
 #include "replay/viewer.h"
 #include "shell/startup.h"
 
@@ -36,34 +36,6 @@ int refuse(const char* path, const std::string& why)
 {
     std::fprintf(stderr, "wobbleboom-replay: %s: %s\n", path, why.c_str());
     return 1;
-}
-
-// Only a plain file is read: a FIFO or a device could hold the program forever.
-bool read_file(const char* path, std::vector<std::uint8_t>& bytes, std::string& why)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    bool fits = plain && static_cast<std::size_t>(st.st_size) <= MAX_REPLAY_BYTES;
-    why = !plain ? "not a plain file" : !fits ? "too large to be a replay" : "";
-    bytes.assign(fits ? static_cast<std::size_t>(st.st_size) : 0, 0);
-    std::size_t got = 0;
-    while (fits && got < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "it changed while read";
-            fits = false;
-        }
-        got += n > 0 ? static_cast<std::size_t>(n) : 0;
-    }
-    close(fd);
-    return fits;
 }
 
 // The page the link opens: an address of the web, without a fragment of its own.
@@ -92,24 +64,14 @@ bool go_to_data()
     return true;
 }
 
-int check(const char* path, const Replay& replay)
+// The rules alone, as the board proves a game: no display, no sprites, no data folder.
+int check(const char* path, const std::vector<std::uint8_t>& bytes)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!go_to_data() || !setup()) {
-        close_display();
-        return 1;
-    }
-    Unwatched nothing;
-    PlaybackResult result = play_back(replay, nothing);
-    close_display();
-    std::printf("score %d, level %d, frames %d\n", result.score, result.level, result.frames);
+    Proof proof = prove_replay(bytes.data(), bytes.size());
+    std::printf("score %d, level %d, frames %d, %s\n", proof.score, proof.level, proof.frames,
+                play_time(proof.frames).c_str());
     std::fflush(stdout);
-    if (result.matched)
-        return 0;
-    return refuse(path, "left the recorded game at frame " + std::to_string(result.left_at) + " (recorded: score " +
-                            std::to_string(replay.score) + ", level " + std::to_string(replay.level) + ", frames " +
-                            std::to_string(replay.frames) + ")");
+    return proof.exact ? 0 : refuse(path, proof.why);
 }
 
 int watch(const char* path, const Replay& replay)
@@ -143,7 +105,7 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> bytes;
     std::string why;
     Replay replay;
-    if (!read_file(path, bytes, why) || !decode_replay(bytes.data(), bytes.size(), replay, why))
+    if (!read_named_file(path, MAX_REPLAY_BYTES, bytes, why) || !decode_replay(bytes.data(), bytes.size(), replay, why))
         return refuse(path, why);
     if (mode == "--link") {
         std::string page;
@@ -152,5 +114,5 @@ int main(int argc, char** argv)
         std::printf("%s#replay=%s\n", page.c_str(), base64url(bytes).c_str());
         return 0;
     }
-    return mode == "--check" ? check(path, replay) : watch(path, replay);
+    return mode == "--check" ? check(path, bytes) : watch(path, replay);
 }

@@ -82,17 +82,16 @@ const webkit = {
   touch: false,
   screencast: false,
   devtools: false,
-  // In WebKitGTK 2.50 under Xvfb, getImageData disagreed with the game's screen after a few play
-  // frames in hundreds, with the game in the page and in its worker; not understood yet.
-  canvasReadsExact: false,
+  // Since the game's canvas is kept in memory (game.js), getImageData equals the game's screen in
+  // WebKit too; the accelerated canvas read back wrong frames (docs/browser-engines.md).
+  canvasReadsExact: true,
   // The page runs the game in itself in WebKit (page.js says why).
   places: [IN_PAGE],
   keepOutput: KEEP_OUTPUT,
   // Its web process crashes now and then under Xvfb (docs say how often).
   retriesCrashes: true,
   launch: async ({ noWebAssembly = false } = {}) => {
-    // Skia's painting threads off: far fewer crashes of the web process under Xvfb.
-    const env = { WEBKIT_SKIA_CPU_PAINTING_THREADS: '0', ...(noWebAssembly ? { JSC_useWasm: 'false' } : {}) };
+    const env = noWebAssembly ? { JSC_useWasm: 'false' } : {};
     const display = await startDisplay();
     let tab = null;
     return {

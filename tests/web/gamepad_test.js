@@ -18,13 +18,28 @@ const STAND_IN_PAD = `<script>(() => {
   const pad = { index: 0, id: 'stand-in pad', mapping: 'standard', connected: true, timestamp: 0,
                 axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
   let plugged = false;
-  Object.defineProperty(Navigator.prototype, 'getGamepads',
-    { configurable: true, value: () => [plugged ? pad : null, null, null, null] });
+  let readsLeft = Infinity;
+  let unplugged = null;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => {
+    if (plugged && readsLeft-- <= 0) {
+      plugged = false;
+      readsLeft = Infinity;
+      unplugged();
+    }
+    return [plugged ? pad : null, null, null, null];
+  } });
   window.testPad = {
     plug: () => { plugged = true; dispatchEvent(new Event('gamepadconnected')); },
     unplug: () => { plugged = false; },
     button: (index, pressed) => { pad.buttons[index] = { pressed, value: pressed ? 1 : 0 }; },
     axis: (index, value) => { pad.axes[index] = value; },
+    // The axis pushed for a number of the page's reads of the pads, then the pad unplugged, all in
+    // the page: no round trip of the driver between them, however loaded the machine.
+    axisThenUnplug: (index, value, reads) => new Promise((resolve) => {
+      pad.axes[index] = value;
+      readsLeft = reads;
+      unplugged = resolve;
+    }),
   };
 })();</script>`;
 
@@ -57,15 +72,10 @@ for (const engine of engines()) describe(engine.name, () => {
     await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after the start button');
     await game.evaluate((b) => window.testPad.button(b, false), START);
 
-    // The stick pushed left for a few animation frames drives the cannon; unplugged, the pad lets
-    // go, and the cannon stops short of the end of the plank that a key left held takes it to.
-    await game.evaluate(() => window.testPad.axis(0, -1));
-    await game.evaluate(() => new Promise((resolve) => {
-      let frames = 10;
-      const next = () => (--frames > 0 ? requestAnimationFrame(next) : resolve());
-      requestAnimationFrame(next);
-    }));
-    await game.evaluate(() => window.testPad.unplug());
+    // The stick pushed left for a few of the page's reads of the pads drives the cannon; unplugged,
+    // the pad lets go, and the cannon stops short of the end of the plank that a key left held
+    // takes it to.
+    await game.evaluate(() => window.testPad.axisThenUnplug(0, -1, 4));
     const stopped = await cannonStill(the.eyes, game, 15);
     assert.ok(stopped.cannon.x < CANNON_REST_X && stopped.cannon.x > LEFT_LIMIT_BODY_X,
               `the cannon stopped at ${stopped.cannon.x}, left of ${CANNON_REST_X} and short of the end`);

@@ -112,9 +112,8 @@ test('where the browser cannot go full screen, the page offers no full-screen bu
 for (const [width, height] of [[844, 390], [390, 844]]) test(`at ${width}x${height} the page's message is seen beside or under the picture`, { timeout: 240000 }, async () => {
   const game = await the.openToCredits({ emulate: phone(width, height) });
   await game.evaluate((storage, replay) => {
-    const kept = JSON.stringify({ score: 3, replay });
-    localStorage.setItem(storage.lastReplay, kept);
-    localStorage.setItem(storage.bestReplay, kept);
+    localStorage.setItem(storage.lastReplay.key, replay);
+    localStorage.setItem(storage.bestReplay.key, replay);
     window.beforeReload = true;
     location.reload();
   }, contract.storage, fs.readFileSync(path.join(__dirname, 'data', 'desktop-game.wbreplay')).toString('base64url'));

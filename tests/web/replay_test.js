@@ -34,7 +34,7 @@ function nativeCheck(bytes) {
     const file = path.join(dir, 'game.wbreplay');
     fs.writeFileSync(file, bytes);
     const run = spawnSync(PROGRAM, ['--check', file], { cwd: ROOT, encoding: 'utf8', timeout: 60000 });
-    const end = /^score (\d+), level (\d+), frames (\d+)\n$/.exec(run.stdout);
+    const end = /^score (\d+), level (\d+), frames (\d+), \d+:\d\d\n$/.exec(run.stdout);
     assert.ok(end, `wobbleboom-replay --check printed ${JSON.stringify(run.stdout)} ${run.stderr}`);
     return { status: run.status, stderr: run.stderr, score: Number(end[1]), level: Number(end[2]), frames: Number(end[3]) };
   } finally {
@@ -48,11 +48,11 @@ function nativeLink(file, page) {
   return run.stdout.trim();
 }
 
-// The page's kept games: {score, bytes} by storage name.
-const keptGames = (tab) => tab.evaluate((storage) => Object.fromEntries(Object.entries(storage).map(([name, key]) =>
-  [name, JSON.parse(localStorage.getItem(key))])), contract.storage)
-  .then((games) => Object.fromEntries(Object.entries(games).map(([name, game]) =>
-    [name, game && { score: game.score, bytes: Buffer.from(game.replay, 'base64url') }])));
+// The page's kept games: {bytes} by storage entry.
+const keptGames = (tab) => tab.evaluate((storage) => Object.fromEntries(Object.entries(storage).map(([what, { key }]) =>
+  [what, localStorage.getItem(key)])), contract.storage)
+  .then((games) => Object.fromEntries(Object.entries(games).map(([what, replay]) =>
+    [what, replay && { bytes: Buffer.from(replay, 'base64url') }])));
 
 const replayEnds = (tab) => tab.evaluate((replays) => window[replays].ends, REPLAYS);
 const replayStatus = (tab) => tab.evaluate(() => {
@@ -133,7 +133,6 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.ok(bestReplay && bestReplay.bytes.equals(lastReplay.bytes), 'the only game kept is the best too');
     const native = nativeCheck(lastReplay.bytes);
     assert.strictEqual(native.status, 0, `--check: ${native.stderr}`);
-    assert.strictEqual(native.score, lastReplay.score, 'the score the page kept');
 
     // The storage outlives the page: after a reload Watch again plays the same game.
     await game.evaluate(() => { window.beforeReload = true; location.reload(); });
@@ -214,9 +213,8 @@ for (const engine of engines()) describe(engine.name, () => {
     const desktop = fs.readFileSync(DESKTOP_GAME);
     const game = await openAt(place, the.servers.get(place).url);
     await game.evaluate((storage, replay) => {
-      const kept = JSON.stringify({ score: 1, replay });
-      localStorage.setItem(storage.lastReplay, kept);
-      localStorage.setItem(storage.bestReplay, kept);
+      localStorage.setItem(storage.lastReplay.key, replay);
+      localStorage.setItem(storage.bestReplay.key, replay);
       window.beforeReload = true;
       location.reload();
     }, contract.storage, desktop.toString('base64url'));

@@ -241,10 +241,9 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
     game = std::make_unique<LiveGame>(replay_program({last_file}));
     ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
     ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
-    // The title gives the time played and the whole game's, at 16 ms a frame.
-    int whole = std::stoi(checked.out.substr(checked.out.rfind(' ') + 1)) * 16 / 1000;
-    std::string at_one = "Wobbleboom replay 0:01 / " + std::to_string(whole / 60) + ":" +
-                         (whole % 60 < 10 ? "0" : "") + std::to_string(whole % 60);
+    // The title gives the time played and the whole game's, as --check prints it.
+    std::string whole = checked.out.substr(checked.out.rfind(' ') + 1);
+    std::string at_one = "Wobbleboom replay 0:01 / " + whole.substr(0, whole.find('\n'));
     EXPECT_TRUE(wait_for(10, [&](const Picture&) { return x->title() == at_one; }))
         << "the title: " << x->title() << ", not " << at_one;
 

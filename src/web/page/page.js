@@ -41,7 +41,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.abort: parts.stopped(message.what); break;
       case toPage.missing: parts.couldNotLoad('wobbleboom.js'); break;
       case toPage.report: reports.push(message.data); break;
-      case toPage.kept:
+      case toPage.store:
       case toPage.playing:
       case toPage.replayRefused:
       case toPage.replayStarted:

@@ -1,7 +1,8 @@
 'use strict';
-// Every game kept as a replay: the last and the best in the page's storage, there after a reload
-// and offline, offered beside the picture (watch again, copy link, save, open) and played when a
-// link (#replay=, the file in base64url), a chosen or dropped .wbreplay file or a button asks.
+// Every game kept as a replay: the last and the best, as the game hands them over, in the
+// page's storage, there after a reload and offline, offered beside the picture (watch again,
+// copy link, save, open) and played when a link (#replay=, the file in base64url), a chosen or
+// dropped .wbreplay file or a button asks.
 // The game plays it through its own viewer (the desktop's keys) and goes back to the titles.
 window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   const { toGame, toPage, storage } = contract;
@@ -33,18 +34,23 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     status.hidden = !text;
   }
 
-  // {score, replay: base64url}, or null where nothing (or nothing readable) is kept.
+  // The kept file in base64url, or null where nothing (or nothing readable) is kept. An older
+  // page kept {score, replay}.
   function kept(name) {
+    const text = localStorage.getItem(storage[name].key);
     try {
-      const game = JSON.parse(localStorage.getItem(storage[name]));
-      return game && typeof game.replay === 'string' && fromBase64url(game.replay) ? game : null;
+      const replay = text && text.startsWith('{') ? JSON.parse(text).replay : text;
+      return typeof replay === 'string' && fromBase64url(replay) ? replay : null;
     } catch (error) {
       return null;
     }
   }
-  function keep(name, bytes, score) {
+  // What the game hands over is kept as it is, under the game's name for it.
+  function keep(gameName, bytes) {
+    const entry = Object.values(storage).find(({ name }) => name === gameName);
+    if (!entry) return;
     try {
-      localStorage.setItem(storage[name], JSON.stringify({ score, replay: toBase64url(bytes) }));
+      localStorage.setItem(entry.key, toBase64url(bytes));
     } catch (error) {
       say(`The game could not be kept: ${error.message}`);
     }
@@ -84,8 +90,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     if (e.key === 'Escape') answer(false);
   });
   function playKept(name) {
-    const game = kept(name);
-    if (game) play(fromBase64url(game.replay));
+    const replay = kept(name);
+    if (replay) play(fromBase64url(replay));
   }
 
   function playLink() {
@@ -107,25 +113,25 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
                             (error) => say(`No replay played: ${file.name}: ${error.message}`));
   }
 
-  function linkOf(game) {
-    return location.href.split('#')[0] + '#replay=' + game.replay;
+  function linkOf(replay) {
+    return location.href.split('#')[0] + '#replay=' + replay;
   }
 
   element('watch-again').addEventListener('click', () => playKept('lastReplay'));
   element('watch-best').addEventListener('click', () => playKept('bestReplay'));
   element('copy-link').addEventListener('click', () => {
-    const game = kept('lastReplay');
-    if (!game) return;
-    const link = linkOf(game);
+    const replay = kept('lastReplay');
+    if (!replay) return;
+    const link = linkOf(replay);
     // Shown either way: where the clipboard is refused, to copy by hand.
     const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error());
     copied.then(() => say(`Link copied: ${link}`), () => say(`Copy this link: ${link}`));
   });
   element('save-replay').addEventListener('click', () => {
-    const game = kept('lastReplay');
-    if (!game) return;
+    const replay = kept('lastReplay');
+    if (!replay) return;
     const save = document.createElement('a');
-    save.href = URL.createObjectURL(new Blob([fromBase64url(game.replay)], { type: 'application/octet-stream' }));
+    save.href = URL.createObjectURL(new Blob([fromBase64url(replay)], { type: 'application/octet-stream' }));
     save.download = 'last.wbreplay';
     document.body.appendChild(save);
     save.click();
@@ -147,15 +153,10 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
 
   function heard(message) {
     switch (message.type) {
-      case toPage.kept: {
-        // A game ended by a replay asked for never takes the last game's place; a better score
-        // than the best's still makes it the best.
-        if (!message.endedForReplay) keep('lastReplay', message.bytes, message.score);
-        const best = kept('bestReplay');
-        if (!best || message.score > best.score) keep('bestReplay', message.bytes, message.score);
+      case toPage.store:
+        keep(message.name, message.bytes);
         offer();
         break;
-      }
       case toPage.playing:
         playing = message.what;
         if (playing !== 'game') answer(false);
@@ -175,6 +176,21 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   }
 
   window[contract.globals.replays] = { heard, ends: heardEnds, started: () => started };
+  // The game reads what is kept from its own copy: sent at start, and again when another of the
+  // site's pages has kept a game.
+  function tellGame() {
+    const items = {};
+    for (const [what, { name }] of Object.entries(storage)) {
+      const replay = kept(what);
+      if (replay) items[name] = fromBase64url(replay);
+    }
+    parts.sendWhileLive({ type: toGame.stored, items });
+  }
+  window.addEventListener('storage', () => {
+    tellGame();
+    offer();
+  });
+  tellGame();
   offer();
   playLink();
 });
