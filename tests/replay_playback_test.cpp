@@ -341,4 +341,21 @@ TEST_F(ReplayPlayback, TheLabelLeavesTheStatusLineAndTheEndSaysSoUnderACard)
     EXPECT_EQ(status_hidden, 0) << "the card hid the status line";
 }
 
+// Each RIGHT doubles the speed up to 16x, and each LEFT halves it down to 1x, however often pressed.
+TEST_F(ReplayPlayback, TheViewersSpeedStopsAtSixteenAndAtOne)
+{
+    Viewer viewer(*vp);
+    SDL_Event event;
+    auto press = [&](SDLKey key) {
+        vp->at_frame(vp->frame() + 1, key_down(key));
+        while (viewer.poll_event(&event)) {
+        }
+        return viewer.speed();
+    };
+    for (int expected : {2, 4, 8, 16, 16, 16})
+        EXPECT_EQ(press(SDLK_RIGHT), expected);
+    for (int expected : {8, 4, 2, 1, 1, 1})
+        EXPECT_EQ(press(SDLK_LEFT), expected);
+}
+
 }  // namespace

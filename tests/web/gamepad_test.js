@@ -2,10 +2,10 @@
 // A game controller in each engine: a stand-in for navigator.getGamepads, put first in the page
 // by the test server, starts a game from the title screens, steers the cannon and fires, with the
 // game in each place the engine runs it.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const { playingSuite } = require('./game_look');
-const { engines, engineTest } = require('./engines');
+const { engines } = require('./engines');
 const { cannonStill } = require('./cannon_still');
 
 const LONG = { timeout: 240000 };
@@ -46,7 +46,6 @@ const STAND_IN_PAD = `<script>(() => {
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   const the = playingSuite(engine, { top: STAND_IN_PAD });
 
   // Taps the d-pad toward body x until the cannon's body stands within `slack` of it; the game

@@ -4,14 +4,14 @@
 // --check), plays again to the same end and the same pictures after a reload, a desktop
 // recording's link (held while the page is hidden) and another engine's recording play to their
 // recorded ends, and a bad link or file shows one line while the titles play on.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { playingSuite, pagePoint } = require('./game_look');
-const { engines, engineTest, gameShown } = require('./engines');
+const { engines, gameShown } = require('./engines');
 const { FIRST_FRAME, firstFrameIn, reportFrom } = require('./page_calls');
 const contract = require('../../src/web/page/contract.js');
 
@@ -98,7 +98,6 @@ const probe = (game) => reportFrom(game, PROBE, 'hold', 30);
 const recordings = [];
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   const the = playingSuite(engine, { extra: { [HASHES]: path.join(__dirname, HASHES), [PROBE]: path.join(__dirname, PROBE) } });
 
   const openAt = async (place, url) => {
@@ -270,6 +269,7 @@ for (const engine of engines()) describe(engine.name, () => {
     { what: 'a link cut one sign after a whole group', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).toString('base64url').slice(0, 53),
       says: /: this link was cut short when it was copied$/ },
     { what: 'a link to three bytes', link: '#replay=AAAA' },
+    { what: 'a link of five characters, which no bytes give', link: '#replay=AAAAA', says: /: this link was cut short when it was copied$/ },
     { what: 'a link to the desktop game cut short', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).subarray(0, 40).toString('base64url'),
       says: /: changed or cut short since it was saved$/ },
     { what: 'a dropped file of text', drop: Buffer.from('not a replay at all\n') },
