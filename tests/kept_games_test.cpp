@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +23,11 @@
 #include "harness/process.h"
 #include "harness/refuse_call.h"
 #include "harness/skip.h"
+#include "base/asked_replays.h"
 #include "base/storage.h"
 #include "replay/kept_games.h"
 #include "replay/replay_file.h"
+#include "replay/wanted_replay.h"
 
 namespace fs = std::filesystem;
 
@@ -298,6 +301,31 @@ std::string kept_in(const MemoryStorage& page, const char* name)
     return kept == page.items.end() ? "<nothing>" : std::string(kept->second.begin(), kept->second.end());
 }
 
+// A run of its own on a page's storage, what the game kept living as long as the process: what
+// `body` found wrong, through a pipe.
+std::string run_on_a_page(const std::function<std::string(MemoryStorage&)>& body)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return "no pipe";
+    run([&body, &report] {
+        close(report[0]);
+        MemoryStorage page(true);  // a page's
+        set_storage(&page);
+        std::string wrong = body(page);
+        set_storage(nullptr);
+        (void)!write(report[1], wrong.data(), wrong.size());
+        close(report[1]);
+    });
+    close(report[1]);
+    std::string wrong;
+    char buf[512];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;)
+        wrong.append(buf, static_cast<std::size_t>(n));
+    close(report[0]);
+    return wrong;
+}
+
 // Where the game ends without an exit, each game is kept as it ends, and the game alone decides
 // which is the best: after each game the page holds the last and the best, whatever it held.
 TEST(KeptGamesAtOnce, EachGameIsHandedOverAsItEndsWithTheBestDecidedByTheGame)
@@ -315,15 +343,9 @@ TEST(KeptGamesAtOnce, EachGameIsHandedOverAsItEndsWithTheBestDecidedByTheGame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
-        // A run of its own: what the game kept lives as long as the process.
-        run([&c, &report] {
-            close(report[0]);
-            MemoryStorage page(true);  // a page's
+        EXPECT_EQ(run_on_a_page([&c](MemoryStorage& page) {
             if (!c.held.empty())
                 page.items[BEST_GAME] = encode_replay(c.held[0]);
-            set_storage(&page);
             std::string wrong;
             for (std::size_t i = 0; i < c.played.size(); ++i) {
                 keep_game(c.played[i]);
@@ -332,17 +354,57 @@ TEST(KeptGamesAtOnce, EachGameIsHandedOverAsItEndsWithTheBestDecidedByTheGame)
                 if (kept_in(page, BEST_GAME) != encoded(c.best[i]))
                     wrong += "game " + std::to_string(i) + ": not the best kept; ";
             }
-            set_storage(nullptr);
-            (void)!write(report[1], wrong.data(), wrong.size());
-            close(report[1]);
-        });
-        close(report[1]);
-        std::string wrong;
-        char buf[512];
-        for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;)
-            wrong.append(buf, static_cast<std::size_t>(n));
-        close(report[0]);
-        EXPECT_EQ(wrong, "");
+            return wrong;
+        }), "");
+    }
+}
+
+// A game ended by a replay asked for is a fragment: the page's last game stays the one before
+// it (or nothing), while a higher score than the best's still makes it the best. Once the replay
+// has been taken, the next game is the last again.
+TEST(KeptGamesAtOnce, AGameEndedByAReplayAskedForNeverTakesTheLastGamesPlace)
+{
+    const struct {
+        const char* name;
+        bool asked_first;  // a replay asked for before the run's first game ends
+        int second;        // the score of the game the replay ends
+        const char* last;  // the page's last game after it
+        const char* best;
+    } cases[] = {
+        {"after a game, lower", false, 100, "first", "first"},
+        {"after a game, higher", false, 900, "first", "second"},
+        {"the run's first game", true, 100, "<nothing>", "second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_on_a_page([&c](MemoryStorage& page) {
+            const Replay first = game(300), second = game(c.second, 1), third = game(50, 2);
+            const std::map<std::string, std::string> named = {
+                {"first", encoded(first)}, {"second", encoded(second)}, {"<nothing>", "<nothing>"}};
+            std::vector<std::uint8_t> file = encode_replay(game(7));
+            auto ask = [&file] {
+                std::copy(file.begin(), file.end(), room_for_asked_replay(file.size()));
+                bool waiting_before = false;
+                std::string why;
+                return replay_asked(waiting_before, why) ? "" : "the replay refused: " + why + "; ";
+            };
+            std::string wrong;
+            if (!c.asked_first)
+                keep_game(first);
+            wrong += ask();
+            keep_game(second);
+            if (kept_in(page, LAST_GAME) != named.at(c.last))
+                wrong += "the fragment took the last game's place; ";
+            if (kept_in(page, BEST_GAME) != named.at(c.best))
+                wrong += "not the best kept; ";
+            Replay taken;
+            if (!take_wanted_replay(taken))
+                wrong += "no replay waiting; ";
+            keep_game(third);
+            if (kept_in(page, LAST_GAME) != encoded(third))
+                wrong += "the game after the replay is not the last; ";
+            return wrong;
+        }), "");
     }
 }
 

@@ -122,10 +122,12 @@ TEST(ReplayFile, FilesThatAreNoPlayableReplayAreNamedForWhatTheyAre)
     } cases[] = {
         {"empty", {}, "not a replay"},
         {"a picture", png, "not a replay"},
-        {"another rules version", resealed(other_rules), "another version of the rules (2; this game plays 1)"},
-        {"another format", other_format, "another format (2"},
-        {"a changed byte", [&] { Bytes b = good; b[20] ^= 1; return b; }(), "damaged"},
-        {"a byte more inside", resealed(trailing), "damaged"},
+        {"another rules version", resealed(other_rules),
+         "played under another version of the game's rules (2; this one plays 1)"},
+        {"another format", other_format, "saved by another version of the game (file format 2; this one reads 1)"},
+        {"a changed byte", [&] { Bytes b = good; b[20] ^= 1; return b; }(), "changed or cut short since it was saved"},
+        {"cut short", Bytes(good.begin(), good.end() - 5), "changed or cut short since it was saved"},
+        {"a byte more inside", resealed(trailing), "changed since it was saved: what it holds is not a game"},
         {"too large", Bytes(MAX_REPLAY_BYTES + 1, 'W'), "too large"},
     };
     for (const auto& c : cases) {
@@ -157,7 +159,7 @@ TEST(ReplayFile, HostileBodiesAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NE(refusal(c.bytes).find("damaged"), std::string::npos);
+        EXPECT_NE(refusal(c.bytes).find("what it holds is not a game"), std::string::npos);
     }
 }
 
@@ -190,7 +192,7 @@ TEST(ReplayFile, ABodyCutInsideItsLastEventIsRefused)
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(cut) + " of its bytes cut");
             Bytes bytes = whole;
             bytes.erase(bytes.end() - 4 - static_cast<long>(cut), bytes.end() - 4);
-            EXPECT_NE(refusal(resealed(bytes)).find("damaged"), std::string::npos);
+            EXPECT_NE(refusal(resealed(bytes)).find("what it holds is not a game"), std::string::npos);
         }
     }
 }
@@ -203,7 +205,7 @@ TEST(ReplayFile, AnEventCountBeyondTheFileIsRefusedUnread)
     std::size_t count_at = 15 + 3 + 3 + 2;
     ASSERT_EQ(bytes[count_at], r.events.size());
     bytes[count_at] = 0x7f;
-    EXPECT_NE(refusal(resealed(bytes)).find("damaged"), std::string::npos);
+    EXPECT_NE(refusal(resealed(bytes)).find("what it holds is not a game"), std::string::npos);
 }
 
 // 15 bytes of header, one frame, score 0, level 1, the end and a count of 2^31 - 1, sealed: a
@@ -218,7 +220,7 @@ TEST(ReplayFile, ACountOfTwoToTheThirtyFirstLessOneInATinyFileIsRefusedWithoutRe
     bytes.insert(bytes.end() - 4, {0xff, 0xff, 0xff, 0xff, 0x07});
     ASSERT_EQ(bytes.size(), 24u + 4u) << "24 bytes and the check sum";
     largest_allocation_since_last_call();
-    EXPECT_NE(refusal(resealed(bytes)).find("damaged"), std::string::npos);
+    EXPECT_NE(refusal(resealed(bytes)).find("what it holds is not a game"), std::string::npos);
     EXPECT_LE(largest_allocation_since_last_call(), 256u) << "reserved for events the file cannot hold";
 }
 

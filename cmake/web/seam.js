@@ -1,7 +1,7 @@
 'use strict';
 // The seam between the game and the page from its one table, src/web/page/contract.js.
 //   node seam.js write CONTRACT DIR
-//     writes DIR/web_seam.h (the game's side: sizes, offsets, the frame log's order) and
+//     writes DIR/web_seam.h (the game's side: sizes, offsets, the orders of fields and names) and
 //     DIR/seam.cmake (the link's exports and runtime methods, the screen's size), each only when
 //     it changes;
 //   node seam.js check ROOT STAMP
@@ -38,6 +38,8 @@ function names(contract) {
       problems.push(`contract.js's storage.${what} is not {name, key}`);
   for (const [field, type] of Object.entries(contract.replayEnd))
     if (!NAME.test(field) || !['boolean', 'int'].includes(type)) problems.push(`contract.js's replayEnd.${field} is ${type}`);
+  if (!Array.isArray(contract.playing) || contract.playing.length === 0 || !contract.playing.every((what) => NAME.test(what)))
+    problems.push(`contract.js's playing is ${JSON.stringify(contract.playing)}, not a list of names`);
   for (const table of ['hooks', 'toGame', 'toPage'])
     for (const [key, value] of Object.entries(contract[table]))
       if (key !== value) problems.push(`contract.js's ${table} ${key} is called ${value}`);
@@ -98,6 +100,12 @@ constexpr const char* STORED_NAMES[] = {${Object.values(contract.storage).map(({
 enum ReplayEndField {
 ${Object.keys(contract.replayEnd).map((name) => `    REPLAY_END_${constantName(name)},`).join('\n')}
     REPLAY_END_FIELDS
+};
+
+// What the game plays now (playing), in the order the page names them.
+enum PlayingName {
+${contract.playing.map((what) => `    PLAYING_${constantName(what)},`).join('\n')}
+    PLAYING_NAMES
 };
 
 // web_frame_log_layout()'s entries, in the order the page reads them.

@@ -81,9 +81,10 @@ int watch(const char* path, const Replay& replay)
         return 1;
     }
     Viewer viewer(system_platform());
+    viewer.show_times(replay.frames, [](const char* title) { SDL_WM_SetCaption(title, "Wobbleboom"); });
     PlaybackResult result = play_back(replay, viewer);
     if (!result.viewer_left && screen)
-        viewer.hold_last_picture(screen);
+        viewer.hold_last_picture(screen, result.score, result.level);
     close_display();
     if (!result.viewer_left && !result.matched)
         return refuse(path, "left the recorded game at frame " + std::to_string(result.left_at));

@@ -12,12 +12,19 @@ namespace {
 EM_JS(void, tell_refused, (const char* why, int length), {
     Module.replayRefused(new TextDecoder().decode(HEAPU8.slice(why, why + length)));
 });
+EM_JS(void, tell_playing, (int what), { Module.nowPlaying(what); });
 EM_JS(void, tell_began, (), { Module.replayStarted(); });
 EM_JS(void, tell_ended, (const int* fields, int count), {
     Module.replayEnded(HEAP32.slice(fields >> 2, (fields >> 2) + count));
 });
 
 Playing playing = Playing::TITLES;
+
+// The page names what plays by its place in contract.js's list.
+static_assert(static_cast<int>(Playing::TITLES) == seam::PLAYING_TITLES &&
+                  static_cast<int>(Playing::GAME) == seam::PLAYING_GAME &&
+                  static_cast<int>(Playing::REPLAY) == seam::PLAYING_REPLAY && seam::PLAYING_NAMES == 3,
+              "contract.js's playing lists base/asked_replays.h's Playing, in its order");
 
 // What ends the titles (as the player's start) or the game or replay playing (as the player's
 // leave), so that the replay asked for comes next.
@@ -35,6 +42,8 @@ void end_what_plays()
 void now_playing(Playing what)
 {
     playing = what;
+    // The page asks before a replay ends a game, and only then.
+    tell_playing(static_cast<int>(what));
     if (what == Playing::REPLAY)
         tell_began();
 }

@@ -24,13 +24,20 @@ namespace {
 namespace fs = std::filesystem;
 using look::BLACK;
 
-int differing_pixels(const Picture& a, const Picture& b)
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Pixels that differ, outside `skip`.
+int differing_pixels(const Picture& a, const Picture& b, Box skip = {})
 {
     if (a.width() != b.width() || a.height() != b.height())
         return -1;
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
+            if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h)
+                continue;
             Rgb p = a.at(x, y), q = b.at(x, y);
             n += p.r != q.r || p.g != q.g || p.b != q.b;
         }
@@ -49,6 +56,11 @@ bool same_picture(const Picture& a, const Picture& b)
         }
     return true;
 }
+
+// The card at a replay's end, in the middle of the picture: its title and the score line.
+constexpr Box END_CARD = {56, 208, 528, 64};
+constexpr int END_TITLE_Y = 220;
+constexpr int END_SCORE_Y = 244;
 
 int status_score(const std::string& status) { return std::stoi(status.substr(6, 5)); }
 
@@ -229,6 +241,23 @@ protected:
         throw std::runtime_error("ESC did not bring back the title screens");
     }
 
+    // The viewer's label, right-aligned on the floor between the fuse and the right detonator.
+    static std::string replay_label(const Picture& p) { return look::read_text(p, 372, 462, 9, true, BLACK); }
+    // The status line whole, at level 1.
+    static bool status_whole(const Picture& p)
+    {
+        std::string status = look::read_status(p);
+        return status.size() == 21 && status.rfind("SCORE ", 0) == 0 &&
+               status.find_first_not_of("0123456789", 6) == 11 && status.substr(11) == "  LEVEL  1";
+    }
+
+    // The card at the end over the game's whole last picture.
+    static bool card_over(const Picture& p, const Picture& game_end)
+    {
+        return look::read_centred(p, END_TITLE_Y, true, BLACK) == "REPLAY OVER" &&
+               differing_pixels(p, game_end, END_CARD) == 0;
+    }
+
     // The program is held between its frames only from a second before the replay's earliest
     // end: each look between two frames costs more than a frame.
     void see_the_last_picture_held(const Picture& game_end, std::chrono::steady_clock::time_point earliest_end)
@@ -244,16 +273,14 @@ protected:
             ASSERT_FALSE(game->exited()) << ended_by_itself();
             bool painted_over = covered;
             last = stepper.step(cover_last);
-            if (painted_over && same_picture(last, game_end))
+            if (painted_over && card_over(last, game_end))
                 return;
         }
         keep_screenshot("kept-game-played-back", last);
-        FAIL() << (covered ? "the last picture was not shown again: " : "the replay never reached the last picture: ")
+        FAIL() << (covered ? "the last picture was not shown again under a card: "
+                           : "the replay never reached the last picture: ")
                << differing_pixels(last, game_end) << " pixels differ from it";
     }
-
-    // The viewer's label, right-aligned in the top right corner.
-    static std::string replay_label(const Picture& p) { return look::read_text(p, 420, 2, 9, true, BLACK); }
 
     LiveGameOptions replay_program(std::vector<std::string> args)
     {
@@ -292,6 +319,11 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
     game = std::make_unique<LiveGame>(replay_program({last_file}));
     ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
     ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
+    // The title gives the time played and the whole game's, as --check prints it.
+    std::string whole = checked.out.substr(checked.out.rfind(' ') + 1);
+    std::string at_one = "Wobbleboom replay 0:01 / " + whole.substr(0, whole.find('\n'));
+    EXPECT_TRUE(wait_for(10, [&](const Picture&) { return x->title() == at_one; }))
+        << "the title: " << x->title() << ", not " << at_one;
 
     x->tap("space");
     ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
@@ -308,6 +340,7 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
     auto faster_from = std::chrono::steady_clock::now();
     x->tap("Right");
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == " SPEED 2X"; })) << "no speed label";
+    EXPECT_TRUE(status_whole(last)) << "the label hid the status line: " << look::read_status(last);
     x->tap("Left");
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return look::read_status(p).find("  LEVEL ") != std::string::npos; }))
         << "the label stayed over the status line at 1x";
@@ -317,8 +350,16 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
                         (std::chrono::steady_clock::now() - faster_from);
 
     // Its end, seen between its frames: the game's last picture, painted over at once; then the
-    // viewer's hold shows it whole again, and the program waits for a key.
+    // viewer's hold shows it whole again under a card that says the replay is over, and the
+    // program waits for a key, which takes the card away.
     ASSERT_NO_FATAL_FAILURE(see_the_last_picture_held(game_end, earliest_end));
+    keep_screenshot("kept-game-end-card", last);
+    EXPECT_EQ(look::read_centred(last, END_SCORE_Y, false, BLACK),
+              "SCORE " + std::to_string(score) + "  LEVEL 1");
+    x->tap("space");
+    bool held = wait_for(10, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });
+    keep_screenshot("kept-game-played-back", last);
+    ASSERT_TRUE(held) << differing_pixels(last, game_end) << " pixels differ from the game's last picture";
     EXPECT_FALSE(game->exited()) << "the replay did not hold its last picture";
     x->tap("Escape");
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
@@ -334,6 +375,26 @@ TEST_F(KeptReplay, EscapeLeavesTheReplayWhileItPlays)
     x->move_to(320, 240);
     x->tap("Escape");
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+}
+
+TEST_F(KeptReplay, EscapeOrClosingTheWindowLeavesAPausedReplay)
+{
+    std::string kept = home.file("scripted.wbreplay");
+    write_file(kept, read_file(std::string(WOBBLEBOOM_SOURCE_DIR) + "/tests/replays/scripted-game.wbreplay"));
+    for (const char* leave : {"Escape", "the window closed"}) {
+        SCOPED_TRACE(leave);
+        game = std::make_unique<LiveGame>(replay_program({kept}));
+        ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
+        ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
+        x->tap("space");
+        ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
+            << "no PAUSED label";
+        if (leave[0] == 'E')
+            x->tap("Escape");
+        else
+            x->request_close();
+        ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+    }
 }
 
 // Nothing is kept without a home, nor when no game was played.

@@ -51,6 +51,7 @@
       missing: 'missing', // wobbleboom.js did not load
       report: 'report', // {data}: from an imported script, or {failed: url} or {refused: url} for one not run
       store: 'store', // {name, bytes}: for the page to keep under the name (storage)
+      playing: 'playing', // {what}: what the game plays now, one of `playing`
       replayRefused: 'replayRefused', // {why}: one line; nothing plays
       replayStarted: 'replayStarted',
       replayEnded: 'replayEnded', // replayEnd's fields
@@ -80,6 +81,8 @@
     },
     // How a replay asked for ended, field by field in this order (the game's side from seam.js).
     replayEnd: { viewerLeft: 'boolean', matched: 'boolean', leftAt: 'int', score: 'int', level: 'int', frames: 'int' },
+    // What the game plays now, in the order of its Playing (base/asked_replays.h; seam.js).
+    playing: ['titles', 'game', 'replay'],
     // A larger replay file is refused unread (web_seam.h's MAX_REPLAY_BYTES, which the game
     // holds to its own).
     maxReplayBytes: 16 << 20,
@@ -95,6 +98,7 @@
       storedSize: 'storedSize', // (name): the size of what the page keeps under the name, or -1
       storedCopy: 'storedCopy', // (name, at): that copied into the game's memory
       storedWrite: 'storedWrite', // (name, bytes): for the page to keep
+      nowPlaying: 'nowPlaying', // (what): what the game plays now, as its index in `playing`
       replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
       replayStarted: 'replayStarted', // (): the replay asked for plays
       replayEnded: 'replayEnded', // (fields): replayEnd's, as 32-bit integers in its order

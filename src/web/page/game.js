@@ -128,6 +128,7 @@
       [hooks.storedSize]: (name) => (stored.has(name) ? stored.get(name).length : -1),
       [hooks.storedCopy]: (name, at) => Module.HEAPU8.set(stored.get(name), at),
       [hooks.storedWrite]: storedWrite,
+      [hooks.nowPlaying]: (what) => post({ type: toPage.playing, what: contract.playing[what] }),
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
       [hooks.replayStarted]: () => post({ type: toPage.replayStarted }),
       [hooks.replayEnded]: (fields) => post({ type: toPage.replayEnded, ...replayEnd(fields) }),

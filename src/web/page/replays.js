@@ -13,6 +13,10 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   // What the game said of the replays it played, for the page's scripts (tests).
   const heardEnds = [];
   let started = 0;
+  // What the game plays now: a replay asked for during a game ends it only once the player agrees.
+  let playing = 'titles';
+  const confirm = element('confirm');
+  let confirmed = null;
 
   function toBase64url(bytes) {
     let text = '';
@@ -58,11 +62,33 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     element('watch-best').hidden = !kept('bestReplay');
   }
 
-  function play(bytes) {
+  function send(bytes) {
     say('');
     parts.sendWhileLive({ type: toGame.replay, bytes });
     canvas.focus();
   }
+  function play(bytes) {
+    if (playing !== 'game') {
+      send(bytes);
+      return;
+    }
+    confirmed = () => send(bytes);
+    confirm.hidden = false;
+    element('confirm-keep').focus();
+  }
+  function answer(end) {
+    if (confirm.hidden) return;
+    const then = confirmed;
+    confirmed = null;
+    confirm.hidden = true;
+    canvas.focus();
+    if (end && then) then();
+  }
+  element('confirm-end').addEventListener('click', () => answer(true));
+  element('confirm-keep').addEventListener('click', () => answer(false));
+  confirm.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') answer(false);
+  });
   function playKept(name) {
     const replay = kept(name);
     if (replay) play(fromBase64url(replay));
@@ -73,7 +99,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     if (!link) return;
     const bytes = fromBase64url(link[1]);
     if (bytes) play(bytes);
-    else say('No replay played: the link is damaged (not base64url)');
+    else if (/^[A-Za-z0-9_-]*$/.test(link[1])) say('No replay played: this link was cut short when it was copied');
+    else say('No replay played: this link was changed when it was copied (it holds signs a replay link never has)');
   }
 
   function playFile(file) {
@@ -129,6 +156,10 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.store:
         keep(message.name, message.bytes);
         offer();
+        break;
+      case toPage.playing:
+        playing = message.what;
+        if (playing !== 'game') answer(false);
         break;
       case toPage.replayRefused: say(`No replay played: ${message.why}`); break;
       case toPage.replayStarted:

@@ -24,9 +24,11 @@ std::string fetch_name(Display* dpy, Window w)
     return result;
 }
 
+// The title, or the title and more after a space (the replay's times).
 Window find_named(Display* dpy, Window from, const std::string& title)
 {
-    if (fetch_name(dpy, from) == title) {
+    std::string name = fetch_name(dpy, from);
+    if (name == title || name.rfind(title + " ", 0) == 0) {
         XWindowAttributes a;
         if (XGetWindowAttributes(dpy, from, &a) && a.map_state == IsViewable)
             return from;
