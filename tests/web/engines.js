@@ -59,16 +59,18 @@ function puppeteerEngine(fields, start) {
 //   places: where the tests run the game (IN_WORKER, IN_PAGE), the page's own choice first.
 //   keepOutput: put first in index.html, for a driver that cannot hear the console.
 //   retriesCrashes: a test that fails because its own web process crashed runs again (engineTest).
+//   xDisplay: its browser shows in an X server of the tests' own, read straight from the server
+//     (the tab's xScreenshotOf).
 // `launch({ noWebAssembly })` starts it; its `open(url, { viewport, emulate, server })` opens a tab:
 // `emulate` is a phone (device emulation), `server` the test server, whose refusals are the
 // failures an engine without network events sees.
 const ENGINES = [
   puppeteerEngine({ name: 'chromium', touch: true, screencast: true, devtools: true, canvasReadsExact: true,
-                    places: [IN_WORKER, IN_PAGE] },
+                    xDisplay: false, places: [IN_WORKER, IN_PAGE] },
                   (noWebAssembly) => launchBrowser(noWebAssembly ? ['--js-flags=--jitless'] : [])),
   // Puppeteer's WebDriver BiDi has no touch emulation for Firefox.
   puppeteerEngine({ name: 'firefox', touch: false, screencast: false, devtools: false, canvasReadsExact: true,
-                    places: [IN_WORKER, IN_PAGE] },
+                    xDisplay: false, places: [IN_WORKER, IN_PAGE] },
                   (noWebAssembly) => puppeteer.launch({
                     browser: 'firefox',
                     executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
@@ -90,6 +92,8 @@ const webkit = {
   keepOutput: KEEP_OUTPUT,
   // Its web process crashes now and then under Xvfb (docs say how often).
   retriesCrashes: true,
+  // MiniBrowser shows in the Xvfb the tests start (webdriver.js).
+  xDisplay: true,
   launch: async ({ noWebAssembly = false } = {}) => {
     const env = noWebAssembly ? { JSC_useWasm: 'false' } : {};
     const display = await startDisplay();
