@@ -53,7 +53,8 @@
       // In the page: part(body) runs body(contract, parts) where the game can run, `parts` being
       // what the page's scripts share (messages.js).
       pagePart: 'wobbleboomPagePart',
-      // In the page: replays.js, {heard(message), ends, started()}: what the game said of replays.
+      // In the page: replays.js, {heard(message), ends, started(), games}: what the game said of replays,
+      // and the games kept (games.js).
       replays: 'wobbleboomReplays',
     },
     // What the page keeps for the game, in localStorage under `key` (base64url): the game's name
