@@ -74,4 +74,34 @@ for (const engine of [...require('./engines').engines()]) describe(engine.name, 
     assert.strictEqual((await keptList(game)).lines.length, 25);
     await game.close();
   });
+
+  // A full quota: the game just played is refused, and what was kept before stays whole.
+  test('a full quota leaves the games kept before whole, and says so', LONG, async () => {
+    const game = await the.openToCredits();
+    // One game of this page's kept, whatever an engine kept from the test before.
+    const newest = async () => (await keptList(game)).lines.slice(-1)[0] || '';
+    const first = await newest();
+    await the.startPlaying(game);
+    await game.press('Escape');
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 20, 'the credits after ESC');
+    await game.waitUntil((r, was) => {
+      const list = window[r].games.items().get('games/kept.list');
+      return list && new TextDecoder().decode(list).split('\n').filter(Boolean).slice(-1)[0] !== was;
+    }, 20, 'the game kept', REPLAYS, first);
+    const before = await keptList(game);
+    await game.evaluate(() => {
+      IDBObjectStore.prototype.put = function full() { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    await the.startPlaying(game);
+    await game.press('Escape');
+    await game.waitUntil(() => /^No room to keep this game/.test(document.getElementById('replay-status').textContent),
+                         20, 'the message that the game was not kept');
+    await game.evaluate(() => { window.beforeReload = true; location.reload(); });
+    await game.waitUntil(() => !window.beforeReload, 60, 'the page reloaded');
+    await the.toCredits(game, engine.places[0]);
+    await game.waitUntil((n) => document.querySelectorAll('#your-games li').length === n, 30, 'the games after a reload',
+                         before.rows);
+    assert.deepStrictEqual(await keptList(game), before, 'the games kept before, whole');
+    await game.close();
+  });
 });

@@ -51,10 +51,20 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
   }
 
+  // One change after another: after a game refused (a full quota), neither the list that would
+  // name it nor the pruning that follows it is kept, so the games kept before stay whole.
+  let queue = Promise.resolve();
+  let held = false;
   function keep(name, bytes, say) {
     games.set(name, bytes);
-    change((store) => store.put(bytes, name)).catch((error) =>
-      say(`No room to keep this game (${error && error.name}); the games kept before are whole`));
+    queue = queue.then(() => {
+      if (name !== LIST) held = false;
+      else if (held) return undefined;
+      return change((store) => store.put(bytes, name)).catch((error) => {
+        held = true;
+        say(`No room to keep this game (${error && error.name}); the games kept before are whole`);
+      });
+    });
     if (acted && !persistAsked && navigator.storage && navigator.storage.persist) {
       persistAsked = true;
       navigator.storage.persist().catch(() => {});
@@ -62,7 +72,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   }
   function unkeep(name) {
     games.delete(name);
-    change((store) => store.delete(name)).catch(() => {});
+    queue = queue.then(() => (held ? undefined : change((store) => store.delete(name)).catch(() => {})));
   }
 
   // WebKit browsers let a site's storage go after 7 days without a visit, unless it is on the
