@@ -25,6 +25,7 @@
 #include "harness/skip.h"
 #include "base/asked_replays.h"
 #include "base/storage.h"
+#include "replay/game_list.h"
 #include "replay/kept_games.h"
 #include "replay/replay_file.h"
 #include "replay/wanted_replay.h"
@@ -117,7 +118,8 @@ TEST_F(KeptGames, TheRunsLastAndBestGoToTheStateFolder)
 
     EXPECT_EQ(kept("last.wbreplay"), encoded(game(100)));
     EXPECT_EQ(kept("best.wbreplay"), encoded(game(900)));
-    EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay"})) << "no stray file";
+    EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay", "games"})) << "no stray file";
+    EXPECT_EQ(names_in(folder() + "/games").size(), 4u) << "the three games and their list";
     struct stat st;
     ASSERT_EQ(stat(folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the folder is the player's alone";
@@ -210,6 +212,8 @@ TEST_F(KeptGames, ADiskThatRefusesTheWriteLeavesTheOldFilesWhole)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(kept_from_a_run_before(5));
+        const std::set<std::string> games_before = names_in(folder() + "/games");
+        const std::string list_before = kept("games/kept.list");
         auto refuse = c.refuse;
         int error = c.error;
         run([refuse, error] {
@@ -222,7 +226,9 @@ TEST_F(KeptGames, ADiskThatRefusesTheWriteLeavesTheOldFilesWhole)
         });
         EXPECT_EQ(kept("last.wbreplay"), encoded(game(5)));
         EXPECT_EQ(kept("best.wbreplay"), encoded(game(5)));
-        EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay"})) << "no stray file";
+        EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay", "games"})) << "no stray file";
+        EXPECT_EQ(names_in(folder() + "/games"), games_before) << "no stray game";
+        EXPECT_EQ(kept("games/kept.list"), list_before);
     }
 }
 
@@ -295,6 +301,59 @@ TEST_F(KeptGames, AnotherUsersFileOrFolderIsLeftAlone)
     EXPECT_EQ(kept("best.wbreplay"), encoded(game(7))) << "a folder of another user's is not written into";
 }
 
+// 26 games: the 20 newest stay, and of the 6 before them those among the best 5 (the 1st, 3rd,
+// 5th and 6th); the 2nd and 4th go, oldest first.
+const std::vector<int> SCORES = {900, 5, 800, 6, 700, 600, 650, 7, 8, 9, 10, 11, 12,
+                                 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const std::vector<std::size_t> STAY = {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                       15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+
+Replay nth(std::size_t i) { return game(SCORES[i], static_cast<unsigned>(i)); }
+
+// What is wrong with the games listed, read through `read`, against the games that stay.
+std::string wrong_in_list(const std::function<std::string(const std::string&)>& read)
+{
+    std::string list = read(GAMES_LIST);
+    std::vector<KeptGame> games = parse_list(reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
+    if (games.size() != STAY.size())
+        return std::to_string(games.size()) + " games listed, not " + std::to_string(STAY.size()) + "; ";
+    std::string wrong;
+    for (std::size_t k = 0; k < STAY.size(); ++k) {
+        const Replay expected = nth(STAY[k]);
+        if (games[k].score != expected.score || games[k].level != expected.level || games[k].frames != expected.frames)
+            wrong += "line " + std::to_string(k) + " is not game " + std::to_string(STAY[k]) + "; ";
+        if (read(games[k].name) != encoded(expected))
+            wrong += games[k].name + " does not hold game " + std::to_string(STAY[k]) + "; ";
+        if (games[k].date.size() != 20)
+            wrong += "no date: " + games[k].date + "; ";
+    }
+    return wrong;
+}
+
+TEST_F(KeptGames, TheLastTwentyAndTheBestFiveStayInTheGamesFolder)
+{
+    for (std::size_t i = 0; i < SCORES.size(); ++i) {
+        run([i] {
+            keep_game(nth(i));
+            store_kept_games();
+        });
+    }
+    EXPECT_EQ(wrong_in_list([this](const std::string& name) { return kept(name.c_str()); }), "");
+    EXPECT_EQ(names_in(folder() + "/games").size(), STAY.size() + 1) << "a pruned game's file stays";
+    EXPECT_EQ(kept("last.wbreplay"), encoded(nth(SCORES.size() - 1)));
+    EXPECT_EQ(kept("best.wbreplay"), encoded(nth(0)));
+}
+
+TEST_F(KeptGames, ARunsGamesAreAllKeptAtExit)
+{
+    run([] {
+        for (std::size_t i = 0; i < SCORES.size(); ++i)
+            keep_game(nth(i));
+        store_kept_games();
+    });
+    EXPECT_EQ(wrong_in_list([this](const std::string& name) { return kept(name.c_str()); }), "");
+}
+
 std::string kept_in(const MemoryStorage& page, const char* name)
 {
     auto kept = page.items.find(name);
@@ -359,6 +418,21 @@ TEST(KeptGamesAtOnce, EachGameIsHandedOverAsItEndsWithTheBestDecidedByTheGame)
     }
 }
 
+TEST(KeptGamesAtOnce, ThePageHoldsTheLastTwentyAndTheBestFive)
+{
+    EXPECT_EQ(run_on_a_page([](MemoryStorage& page) {
+        for (std::size_t i = 0; i < SCORES.size(); ++i)
+            keep_game(nth(i));
+        std::string wrong = wrong_in_list([&page](const std::string& name) { return kept_in(page, name.c_str()); });
+        std::size_t games = 0;
+        for (const auto& item : page.items)
+            games += item.first.compare(0, 6, "games/") == 0;
+        if (games != STAY.size() + 1)
+            wrong += std::to_string(games) + " games held, a pruned one among them; ";
+        return wrong;
+    }), "");
+}
+
 // A game ended by a replay asked for is a fragment: the page's last game stays the one before
 // it (or nothing), while a higher score than the best's still makes it the best. Once the replay
 // has been taken, the next game is the last again.
@@ -397,6 +471,10 @@ TEST(KeptGamesAtOnce, AGameEndedByAReplayAskedForNeverTakesTheLastGamesPlace)
                 wrong += "the fragment took the last game's place; ";
             if (kept_in(page, BEST_GAME) != named.at(c.best))
                 wrong += "not the best kept; ";
+            std::vector<KeptGame> listed = kept_game_list();
+            if (listed.empty() || kept_in(page, listed.back().name.c_str()) != encoded(second) ||
+                listed.size() != (c.asked_first ? 1u : 2u))
+                wrong += "the fragment is not kept beside the others; ";
             Replay taken;
             if (!take_wanted_replay(taken))
                 wrong += "no replay waiting; ";

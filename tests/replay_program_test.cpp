@@ -203,10 +203,44 @@ TEST_F(ReplayProgram, ALinkCarriesTheWholeFile)
     }
 }
 
+// The games the game kept in its state folder: the last played without a file named, and all of
+// them listed.
+TEST_F(ReplayProgram, WithoutAFileTheLastGameKeptPlaysAndListShowsThemAll)
+{
+    ProcessResult none = replay_program({"--check"});
+    EXPECT_EQ(none.exit_status, 1);
+    EXPECT_EQ(none.err, "wobbleboom-replay: " + file(".local/state/wobbleboom/last.wbreplay") +
+                            ": no game kept yet: play one first\n");
+    EXPECT_EQ(replay_program({"--list"}).out, "");
+
+    const std::string games = file(".local/state/wobbleboom/games");
+    std::filesystem::create_directories(games);
+    Replay other = replay;
+    other.score = 0;
+    write(games + "/20261230-215507-0.wbreplay", other);
+    write(games + "/20261230-220012-0.wbreplay", replay);
+    write(file(".local/state/wobbleboom/last.wbreplay"), replay);
+    write_file(games + "/kept.list", "2026-12-30T21:55:07Z 0 1 700 games/20261230-215507-0.wbreplay\n"
+                                     "2026-12-30T22:00:12Z " + std::to_string(replay.score) +
+                                     " 1 700 games/20261230-220012-0.wbreplay\n");
+
+    ProcessResult checked = replay_program({"--check"});
+    EXPECT_EQ(checked.exit_status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "score " + std::to_string(replay.score) + ", level 1, frames 700, 0:11\n");
+    ProcessResult watched = replay_program({}, true);
+    EXPECT_EQ(watched.exit_status, 0) << watched.err;
+    EXPECT_TRUE(watched.killed.empty()) << watched.killed;
+    ProcessResult listed = replay_program({"--list"});
+    EXPECT_EQ(listed.exit_status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "2026-12-30 21:55  score 0  level 1  0:11  " + games + "/20261230-215507-0.wbreplay\n"
+                          "2026-12-30 22:00  score " + std::to_string(replay.score) + "  level 1  0:11  " + games +
+                              "/20261230-220012-0.wbreplay\n");
+}
+
 TEST_F(ReplayProgram, AWrongCommandLineShowsTheUsage)
 {
     const std::vector<std::vector<std::string>> lines = {
-        {}, {"--check"}, {"--watch", file("game.wbreplay")}, {file("game.wbreplay"), "more"},
+        {"--link"}, {"--list", "more"}, {"--watch", file("game.wbreplay")}, {file("game.wbreplay"), "more"},
         {"--check", file("game.wbreplay"), "more"}, {"--link", file("game.wbreplay"), "http://a/", "more"}};
     for (const auto& args : lines) {
         ProcessResult r = replay_program(args);

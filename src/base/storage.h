@@ -15,6 +15,8 @@ public:
     virtual bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) = 0;
     // Keeps `bytes` under `name` whole, or keeps what was there: false when nothing was kept.
     virtual bool write(const char* name, const std::vector<std::uint8_t>& bytes) = 0;
+    // Lets go of what is kept under `name` (a game's own only); false when nothing went.
+    virtual bool remove(const char* name) = 0;
     // True where the game may be ended at any moment with no exit to run (a page closed), so that
     // what is to be kept goes at once.
     virtual bool ends_without_exit() const = 0;
@@ -29,3 +31,5 @@ Storage& system_storage();
 // The desktop's: a file the player names (wobbleboom-replay FILE), read whole when it is a plain
 // file of at most `limit` bytes; else `why` is one line that says why not.
 bool read_named_file(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes, std::string& why);
+// Where the desktop keeps `name`, for the player to name it.
+std::string stored_path(const char* name);

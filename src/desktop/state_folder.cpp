@@ -4,23 +4,30 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The folder that holds the game's folder, made as `mkdir -p` would: the player's own setting
-// or home, whatever links they hold.
-int open_base()
+// The folder that holds the game's folder, by name; empty without a HOME.
+std::string base_path()
 {
     const char* home = std::getenv("HOME");
     const char* state = std::getenv("XDG_STATE_HOME");
     if (!home)
-        return -1;
+        return "";
+    return state && state[0] == '/' ? std::string(state) : std::string(home) + "/.local/state";
+}
+
+// The folder that holds the game's folder, made as `mkdir -p` would: the player's own setting
+// or home, whatever links they hold.
+int open_base()
+{
+    std::string base = base_path();
     char path[PATH_MAX];
-    int n = state && state[0] == '/' ? std::snprintf(path, sizeof path, "%s", state)
-                                     : std::snprintf(path, sizeof path, "%s/.local/state", home);
+    int n = std::snprintf(path, sizeof path, "%s", base.c_str());
     if (n <= 0 || n >= static_cast<int>(sizeof path))
         return -1;
     for (char* slash = path + 1;; ++slash) {
@@ -62,3 +69,5 @@ StateFolder::~StateFolder()
     if (fd_ >= 0)
         close(fd_);
 }
+
+std::string state_folder_path() { return base_path() + "/wobbleboom"; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // The game's own folder for what it keeps between runs, $XDG_STATE_HOME/wobbleboom
 // (~/.local/state/wobbleboom when that is unset or not an absolute path), made on first use and
@@ -16,3 +17,6 @@ public:
 private:
     int fd_ = -1;
 };
+
+// That folder's name, for the player to read.
+std::string state_folder_path();

@@ -77,6 +77,48 @@ bool write_as_opened(const char* path, const std::vector<std::uint8_t>& bytes)
     return done;
 }
 
+// The folder in the state folder that holds `name` ("games/..." is in the games folder, made on
+// first use and the player's own like the state folder), and the name in it.
+class Place {
+public:
+    explicit Place(const char* name) : leaf_(name)
+    {
+        if (state_.fd() < 0)
+            return;
+        const char* slash = std::strchr(name, '/');
+        if (!slash) {
+            fd_ = state_.fd();
+            return;
+        }
+        std::string sub(name, static_cast<std::size_t>(slash - name));
+        leaf_ = slash + 1;
+        if (mkdirat(state_.fd(), sub.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+        int fd = openat(state_.fd(), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid())
+            fd_ = sub_ = fd;
+        else if (fd >= 0)
+            close(fd);
+    }
+    ~Place()
+    {
+        if (sub_ >= 0)
+            close(sub_);
+    }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    int fd() const { return fd_; }
+    const char* leaf() const { return leaf_; }
+
+private:
+    StateFolder state_;
+    int fd_ = -1;
+    int sub_ = -1;
+    const char* leaf_;
+};
+
 class DesktopStorage : public Storage {
 public:
     bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) override
@@ -84,16 +126,21 @@ public:
         char path[1024];
         if (std::strcmp(name, HOF_STORED) == 0)
             return hof_path(path) && read_bounded(AT_FDCWD, path, limit, Reach::AS_OPENING_WOULD, bytes);
-        StateFolder folder;
-        return folder.fd() >= 0 && read_bounded(folder.fd(), name, limit, Reach::OURS_ONLY, bytes);
+        Place place(name);
+        return place.fd() >= 0 && read_bounded(place.fd(), place.leaf(), limit, Reach::OURS_ONLY, bytes);
     }
     bool write(const char* name, const std::vector<std::uint8_t>& bytes) override
     {
         char path[1024];
         if (std::strcmp(name, HOF_STORED) == 0)
             return hof_path(path) && write_as_opened(path, bytes);
-        StateFolder folder;
-        return folder.fd() >= 0 && write_whole(folder.fd(), name, bytes, Reach::OURS_ONLY);
+        Place place(name);
+        return place.fd() >= 0 && write_whole(place.fd(), place.leaf(), bytes, Reach::OURS_ONLY);
+    }
+    bool remove(const char* name) override
+    {
+        Place place(name);
+        return place.fd() >= 0 && remove_ours(place.fd(), place.leaf());
     }
     bool ends_without_exit() const override { return false; }
 };
@@ -109,4 +156,9 @@ Storage& system_storage()
 bool read_named_file(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes, std::string& why)
 {
     return read_bounded(AT_FDCWD, path, limit, Reach::AS_OPENING_WOULD, bytes, &why);
+}
+
+std::string stored_path(const char* name)
+{
+    return state_folder_path() + "/" + name;
 }

@@ -153,3 +153,10 @@ bool read_bounded(int folder, const char* name, std::size_t limit, Reach reach, 
         *why = said;
     return fits;
 }
+
+bool remove_ours(int folder, const char* name)
+{
+    struct stat st;
+    return fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && is_ours(st) &&
+           unlinkat(folder, name, 0) == 0;
+}

@@ -26,3 +26,6 @@ bool write_whole(int folder, const char* name, const std::vector<std::uint8_t>& 
 // game forever); else false, and `why`, when given, says why in one line.
 bool read_bounded(int folder, const char* name, std::size_t limit, Reach reach, std::vector<std::uint8_t>& bytes,
                   std::string* why = nullptr);
+
+// Removes `name` when it is a plain file of the player's; anything else stays.
+bool remove_ours(int folder, const char* name);

@@ -13,6 +13,8 @@
 #include "base/screen.h"
 #include "base/storage.h"
 #include "replay/base64url.h"
+#include "replay/game_list.h"
+#include "replay/kept_games.h"
 #include "replay/play_time.h"
 #include "replay/proof.h"
 #include "replay/replay_file.h"
@@ -26,8 +28,9 @@ constexpr const char* DEFAULT_PAGE = "http://127.0.0.1:8000/";
 
 int usage()
 {
-    std::fprintf(stderr, "usage: wobbleboom-replay [--check] FILE\n"
-                         "       wobbleboom-replay --link FILE [PAGE]\n");
+    std::fprintf(stderr, "usage: wobbleboom-replay [--check] [FILE]\n"
+                         "       wobbleboom-replay --link FILE [PAGE]\n"
+                         "       wobbleboom-replay --list\n");
     return 2;
 }
 
@@ -91,6 +94,19 @@ int watch(const char* path, const Replay& replay)
     return 0;
 }
 
+// The games kept, oldest first: date, score, level, length and the file that holds each.
+int list()
+{
+    for (const KeptGame& g : kept_game_list()) {
+        std::string date = g.date.substr(0, 16);
+        std::replace(date.begin(), date.end(), 'T', ' ');
+        std::printf("%s  score %d  level %d  %s  %s\n", date.c_str(), g.score, g.level, play_time(g.frames).c_str(),
+                    stored_path(g.name.c_str()).c_str());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,14 +114,23 @@ int main(int argc, char** argv)
     keep_standard_streams();
     std::string mode = argc > 1 && std::strncmp(argv[1], "--", 2) == 0 ? argv[1] : "";
     int file_at = mode.empty() ? 1 : 2;
+    if (mode == "--list")
+        return argc == 2 ? list() : usage();
     int most = mode == "--link" ? file_at + 2 : file_at + 1;
-    if ((!mode.empty() && mode != "--check" && mode != "--link") || argc <= file_at || argc > most)
+    // Without a file, the last game kept.
+    bool named = argc > file_at;
+    if ((!mode.empty() && mode != "--check" && mode != "--link") || (!named && mode == "--link") || argc > most)
         return usage();
-    const char* path = argv[file_at];
+    std::string last = stored_path(LAST_GAME);
+    const char* path = named ? argv[file_at] : last.c_str();
     std::vector<std::uint8_t> bytes;
     std::string why;
     Replay replay;
-    if (!read_named_file(path, MAX_REPLAY_BYTES, bytes, why) || !decode_replay(bytes.data(), bytes.size(), replay, why))
+    if (!named && !storage().read(LAST_GAME, MAX_REPLAY_BYTES, bytes))
+        return refuse(path, "no game kept yet: play one first");
+    if (named && !read_named_file(path, MAX_REPLAY_BYTES, bytes, why))
+        return refuse(path, why);
+    if (!decode_replay(bytes.data(), bytes.size(), replay, why))
         return refuse(path, why);
     if (mode == "--link") {
         std::string page;

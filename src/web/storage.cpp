@@ -17,10 +17,15 @@ EM_JS(void, stored_copy, (const char* name, int length, void* at), {
 EM_JS(void, stored_write, (const char* name, int length, const void* bytes, int size), {
     Module.storedWrite(new TextDecoder().decode(HEAPU8.slice(name, name + length)), HEAPU8.slice(bytes, bytes + size));
 });
+EM_JS(void, stored_remove, (const char* name, int length), {
+    Module.storedRemove(new TextDecoder().decode(HEAPU8.slice(name, name + length)));
+});
 
 // Only the names the page keeps: anything else (the hall of fame) lasts as long as the page.
 bool kept_by_page(const char* name)
 {
+    if (std::strncmp(name, "games/", 6) == 0)
+        return true;
     for (const char* kept : seam::STORED_NAMES) {
         if (std::strcmp(name, kept) == 0)
             return true;
@@ -46,6 +51,13 @@ public:
         if (!kept_by_page(name))
             return false;
         stored_write(name, static_cast<int>(std::strlen(name)), bytes.data(), static_cast<int>(bytes.size()));
+        return true;
+    }
+    bool remove(const char* name) override
+    {
+        if (!kept_by_page(name))
+            return false;
+        stored_remove(name, static_cast<int>(std::strlen(name)));
         return true;
     }
     // A page can be closed at any moment.

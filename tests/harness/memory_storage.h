@@ -12,6 +12,7 @@ public:
     explicit MemoryStorage(bool ends_without_exit) : ends_without_exit_(ends_without_exit) {}
     bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) override;
     bool write(const char* name, const std::vector<std::uint8_t>& bytes) override;
+    bool remove(const char* name) override { return items.erase(name) == 1; }
     bool ends_without_exit() const override { return ends_without_exit_; }
 
     std::map<std::string, std::vector<std::uint8_t>> items;

@@ -51,6 +51,7 @@
       missing: 'missing', // wobbleboom.js did not load
       report: 'report', // {data}: from an imported script, or {failed: url} or {refused: url} for one not run
       store: 'store', // {name, bytes}: for the page to keep under the name (storage)
+      unstore: 'unstore', // {name}: for the page to let go of (a game pruned)
       playing: 'playing', // {what}: what the game plays now, one of `playing`
       replayRefused: 'replayRefused', // {why}: one line; nothing plays
       replayStarted: 'replayStarted',
@@ -70,7 +71,8 @@
       // In the page: part(body) runs body(contract, parts) where the game can run, `parts` being
       // what the page's scripts share (messages.js).
       pagePart: 'wobbleboomPagePart',
-      // In the page: replays.js, {heard(message), ends, started()}: what the game said of replays.
+      // In the page: replays.js, {heard(message), ends, started(), games}: what the game said of replays,
+      // and the games kept (games.js).
       replays: 'wobbleboomReplays',
     },
     // What the page keeps for the game, in localStorage under `key` (base64url): the game's name
@@ -98,6 +100,7 @@
       storedSize: 'storedSize', // (name): the size of what the page keeps under the name, or -1
       storedCopy: 'storedCopy', // (name, at): that copied into the game's memory
       storedWrite: 'storedWrite', // (name, bytes): for the page to keep
+      storedRemove: 'storedRemove', // (name): for the page to let go of
       nowPlaying: 'nowPlaying', // (what): what the game plays now, as its index in `playing`
       replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
       replayStarted: 'replayStarted', // (): the replay asked for plays

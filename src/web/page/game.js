@@ -62,6 +62,10 @@
       stored.set(name, bytes);
       post({ type: toPage.store, name, bytes });
     }
+    function storedRemove(name) {
+      stored.delete(name);
+      post({ type: toPage.unstore, name });
+    }
     // How a replay asked for ended: contract.js's fields, from the game's integers in their order.
     const replayEnd = (fields) => Object.fromEntries(Object.entries(contract.replayEnd).map(([field, type], index) =>
       [field, type === 'boolean' ? Boolean(fields[index]) : fields[index]]));
@@ -128,6 +132,7 @@
       [hooks.storedSize]: (name) => (stored.has(name) ? stored.get(name).length : -1),
       [hooks.storedCopy]: (name, at) => Module.HEAPU8.set(stored.get(name), at),
       [hooks.storedWrite]: storedWrite,
+      [hooks.storedRemove]: storedRemove,
       [hooks.nowPlaying]: (what) => post({ type: toPage.playing, what: contract.playing[what] }),
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
       [hooks.replayStarted]: () => post({ type: toPage.replayStarted }),

@@ -42,6 +42,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.missing: parts.couldNotLoad('wobbleboom.js'); break;
       case toPage.report: reports.push(message.data); break;
       case toPage.store:
+      case toPage.unstore:
       case toPage.playing:
       case toPage.replayRefused:
       case toPage.replayStarted:

@@ -6,7 +6,7 @@
 // The game plays it through its own viewer (the desktop's keys) and goes back to the titles.
 window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   const { toGame, toPage, storage } = contract;
-  const { canvas } = parts;
+  const { canvas, games } = parts;
   const element = (id) => document.getElementById(id);
   const status = element('replay-status');
   const LINK = /^#replay=(.*)$/;
@@ -56,10 +56,43 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     }
   }
 
+  // "9 points, 2:02": the score and frames a replay file holds (docs/replays.md).
+  function named(replay) {
+    const bytes = fromBase64url(replay);
+    let at = 15;
+    const varint = () => {
+      let value = 0;
+      for (let shift = 0; at < bytes.length && shift < 35; shift += 7) {
+        const b = bytes[at++];
+        value += (b & 0x7f) * 2 ** shift;
+        if (!(b & 0x80)) break;
+      }
+      return value;
+    };
+    const frames = varint();
+    const score = varint();
+    return `${score} ${score === 1 ? 'point' : 'points'}, ${games.playTime(frames)}`;
+  }
   function offer() {
     const last = kept('lastReplay');
+    const best = kept('bestReplay');
     for (const id of ['watch-again', 'copy-link', 'save-replay']) element(id).hidden = !last;
-    element('watch-best').hidden = !kept('bestReplay');
+    element('watch-best').hidden = !best;
+    if (last) element('watch-again').textContent = `Watch last: ${named(last)}`;
+    if (best) element('watch-best').textContent = `Watch best: ${named(best)}`;
+    games.show({
+      Watch: (bytes) => {
+        element('games').hidden = true;
+        play(bytes);
+      },
+      'Copy link': (bytes) => copyLink(toBase64url(bytes)),
+      Save: (bytes, game) => saveFile(bytes, game.name.slice(6)),
+      Delete: (bytes, game) => {
+        games.remove(game);
+        tellGame();
+        offer();
+      },
+    });
   }
 
   function send(bytes) {
@@ -109,7 +142,17 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       say(`No replay played: ${file.name} is too large to be a replay`);
       return;
     }
-    file.arrayBuffer().then((data) => play(new Uint8Array(data)),
+    file.arrayBuffer().then((data) => {
+      const bytes = new Uint8Array(data);
+      if (!/\.wbgames$/.test(file.name)) return play(bytes);
+      const items = games.readAll(bytes);
+      if (!items) return say(`No games opened: ${file.name} is not whole`);
+      games.restore(items).then(() => {
+        tellGame();
+        offer();
+        say(`Opened ${items.size - 1} games from ${file.name}`);
+      }, (error) => say(`No games opened: no room (${error && error.name}); the games kept before are whole`));
+    },
                             (error) => say(`No replay played: ${file.name}: ${error.message}`));
   }
 
@@ -119,25 +162,30 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
 
   element('watch-again').addEventListener('click', () => playKept('lastReplay'));
   element('watch-best').addEventListener('click', () => playKept('bestReplay'));
-  element('copy-link').addEventListener('click', () => {
-    const replay = kept('lastReplay');
-    if (!replay) return;
+  function copyLink(replay) {
     const link = linkOf(replay);
     // Shown either way: where the clipboard is refused, to copy by hand.
     const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error());
     copied.then(() => say(`Link copied: ${link}`), () => say(`Copy this link: ${link}`));
-  });
-  element('save-replay').addEventListener('click', () => {
-    const replay = kept('lastReplay');
-    if (!replay) return;
+  }
+  function saveFile(bytes, name) {
     const save = document.createElement('a');
-    save.href = URL.createObjectURL(new Blob([fromBase64url(replay)], { type: 'application/octet-stream' }));
-    save.download = 'last.wbreplay';
+    save.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    save.download = name;
     document.body.appendChild(save);
     save.click();
     save.remove();
     setTimeout(() => URL.revokeObjectURL(save.href), 10000);
+  }
+  element('copy-link').addEventListener('click', () => {
+    const replay = kept('lastReplay');
+    if (replay) copyLink(replay);
   });
+  element('save-replay').addEventListener('click', () => {
+    const replay = kept('lastReplay');
+    if (replay) saveFile(fromBase64url(replay), 'last.wbreplay');
+  });
+  element('save-all').addEventListener('click', () => saveFile(games.saveAll(), 'wobbleboom-games.wbgames'));
   const chooser = element('replay-file');
   element('open-replay').addEventListener('click', () => chooser.click());
   chooser.addEventListener('change', () => {
@@ -154,8 +202,12 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   function heard(message) {
     switch (message.type) {
       case toPage.store:
-        keep(message.name, message.bytes);
+        if (message.name.startsWith('games/')) games.keep(message.name, message.bytes, say);
+        else keep(message.name, message.bytes);
         offer();
+        break;
+      case toPage.unstore:
+        games.unkeep(message.name);
         break;
       case toPage.playing:
         playing = message.what;
@@ -175,7 +227,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     }
   }
 
-  window[contract.globals.replays] = { heard, ends: heardEnds, started: () => started };
+  window[contract.globals.replays] = { heard, ends: heardEnds, started: () => started, games };
   // The game reads what is kept from its own copy: sent at start, and again when another of the
   // site's pages has kept a game.
   function tellGame() {
@@ -184,6 +236,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       const replay = kept(what);
       if (replay) items[name] = fromBase64url(replay);
     }
+    for (const [name, bytes] of games.items()) items[name] = bytes;
     parts.sendWhileLive({ type: toGame.stored, items });
   }
   window.addEventListener('storage', () => {
@@ -193,4 +246,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   tellGame();
   offer();
   playLink();
+  games.loaded.then(() => {
+    tellGame();
+    offer();
+  });
 });
