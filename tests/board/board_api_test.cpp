@@ -1,5 +1,7 @@
 // The board's API over its socket: send, read, fetch, take down, the same bytes twice, the order
 // of the tables, hiding from the command line, CORS and the files it serves.
+#include <map>
+
 #include "board_fixture.h"
 #include "games.h"
 
@@ -68,21 +70,19 @@ TEST_F(BoardTest, TheSameBytesTwiceAreOneEntry)
 // Score in the span first, then fewer frames to reach it, then the earlier sending.
 TEST_F(BoardTest, TablesRankByScoreThenFramesThenSending)
 {
-    start();
+    start({"--sendings-per-minute", "1000"});
     std::vector<std::string> kept = {"burst", "wreck", "levels", "mouse", "controller", "scripted-game"};
-    struct Seen {
-        std::string id;
-        int score, frame;
-    };
-    std::vector<std::string> sent_order;
+    std::map<std::string, std::string> bytes_of;
     for (const std::string& name : kept) {
         Sent s = send_game(*client, kept_game(name));
         ASSERT_EQ(s.status, 201) << name << ": " << s.body;
-        sent_order.push_back(json_field(s.body, "id"));
+        bytes_of[json_field(s.body, "id")] = kept_game(name);
     }
     // Two games scoring nothing, by the same frame 0: the earlier sent ranks first.
     Sent early = send_game(*client, short_game(7));
     Sent late = send_game(*client, short_game(3));
+    bytes_of[json_field(early.body, "id")] = short_game(7);
+    bytes_of[json_field(late.body, "id")] = short_game(3);
     ASSERT_EQ(early.status, 201);
     ASSERT_EQ(late.status, 201);
     for (int span : {3, 10}) {
@@ -102,6 +102,13 @@ TEST_F(BoardTest, TablesRankByScoreThenFramesThenSending)
         int rank = 0;
         for (std::size_t at = r->body.find("\"rank\":"); at != std::string::npos; at = r->body.find("\"rank\":", at + 1))
             EXPECT_EQ(std::atoi(r->body.c_str() + at + 7), ++rank);
+        // A sending's answer ranks it where the table shows it.
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            Sent again = send_game(*client, bytes_of[ids[i]]);
+            std::size_t at = again.body.find("\"" + key + "\":{");
+            ASSERT_NE(at, std::string::npos) << again.body;
+            EXPECT_EQ(json_field(again.body.substr(at), "rank"), std::to_string(i + 1)) << again.body;
+        }
     }
 }
 
@@ -231,6 +238,42 @@ TEST_F(BoardTest, TheBoardsPageHasAStrictPolicy)
         EXPECT_EQ(f->status, 200) << file;
         EXPECT_FALSE(f->get_header_value("Content-Security-Policy").empty()) << file;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two games of the same score in the first 3 minutes: the one that reached it sooner ranks first,
+// whichever was sent first.
+TEST_F(BoardTest, AnEqualScoreReachedSoonerRanksFirst)
+{
+    struct Cut {
+        std::string bytes;
+        Proof proof;
+    };
+    std::vector<Cut> cuts;
+    for (const char* name : {"levels", "mouse", "burst", "scripted-game"})
+        for (int frame = 60; frame < CHECKPOINT_FRAMES; frame += 15) {
+            Cut c;
+            c.bytes = cut_short(name, frame, c.proof);
+            cuts.push_back(c);
+        }
+    const Cut* sooner = nullptr;
+    const Cut* later = nullptr;
+    for (const Cut& a : cuts)
+        for (const Cut& b : cuts)
+            if (a.proof.three_minutes.score > 0 && a.proof.three_minutes.score == b.proof.three_minutes.score &&
+                a.proof.three_minutes.frame < b.proof.three_minutes.frame)
+                sooner = &a, later = &b;
+    ASSERT_TRUE(sooner && later) << "no two cut games reach one score at different frames";
+    start();
+    Sent late_sent = send_game(*client, later->bytes);
+    Sent sooner_sent = send_game(*client, sooner->bytes);
+    ASSERT_EQ(late_sent.status, 201) << late_sent.body;
+    ASSERT_EQ(sooner_sent.status, 201) << sooner_sent.body;
+    EXPECT_EQ(table_ids(*client), (std::vector<std::string>{json_field(sooner_sent.body, "id"), json_field(late_sent.body, "id")}));
+    EXPECT_EQ(json_field(sooner_sent.body, "rank"), "1") << sooner_sent.body;
 }
 
 }  // namespace
