@@ -1,6 +1,9 @@
 // wobbleboom-board: the world's board. Serves the game's site, the board's page and its API;
 // every game sent is played back with the game's own rules before it is ranked (docs/board.md).
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <memory>
@@ -53,6 +56,14 @@ int serve(const Options& o)
     BoardParts parts{*storage, pool, budget, site, o.origins, o.behind_proxy};
 
     httplib::Server server;
+    // No SO_REUSEPORT (cpp-httplib's default): a second board on the same port fails to start
+    // rather than share it. TCP_NODELAY, inherited by every connection accepted: an answer's
+    // headers and body are two writes, and Nagle's wait on the second costs a reader 40 ms.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    });
     server.new_task_queue = [threads] { return new ConnectionQueue(threads, threads); };
     server.set_read_timeout(READ_TIMEOUT_SECONDS, 0);
     server.set_write_timeout(WRITE_TIMEOUT_SECONDS, 0);
