@@ -1,7 +1,8 @@
 // wobbleboom-replay --check of a three-minute game, as a process from start to exit, over the
 // three minutes the game took to play: how much faster than the game a replay is checked. The
 // time is the processor time the process took (user and system, from wait4), which a machine
-// busy with other work changes far less than the time on the wall.
+// busy with other work changes far less than the time on the wall. Beside it, the proof alone
+// (prove_replay, the rules without pictures) of the same game in this process, on one core.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,11 +20,10 @@
 #include "base/sprites.h"
 #include "play/play_loop.h"
 #include "play/random.h"
+#include "replay/proof.h"
 #include "replay/recorder.h"
 
 namespace {
-
-constexpr int THREE_MINUTES = 180 * 1000 / 16;
 
 // A steady player in virtual time: an arrow held now one way, now the other, shots all along.
 class SteadyPlayer final : public Platform {
@@ -149,6 +151,29 @@ void BM_CheckThreeMinuteReplay(benchmark::State& st)
         THREE_MINUTES * 0.016, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_ProveThreeMinuteReplay(benchmark::State& st)
+{
+    const std::string& file = three_minute_replay();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (file.empty() || bytes.empty()) {
+        st.SkipWithError("the three-minute game could not be recorded (run from the project root)");
+        return;
+    }
+    for (auto _ : st) {
+        Proof proof = prove_replay(bytes.data(), bytes.size());
+        if (!proof.exact) {
+            st.SkipWithError(("the proof failed: " + proof.why).c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(proof.three_minutes.score);
+    }
+    // The game's own time over the proof's processor time.
+    st.counters["times_real_time"] =
+        benchmark::Counter(THREE_MINUTES * 0.016, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CheckThreeMinuteReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProveThreeMinuteReplay)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@ set(below_shell attract replay play screen base)
 # A replay stands between the loops and the platform; each platform's half of keeping games is
 # in src/replay/<platform>.
 set(below_replay play screen base desktop web)
+# The board proves games with the replay's rules; nothing of the game includes it.
+set(below_board replay)
 set(below_attract screen base)
 set(below_play screen base)
 set(below_screen base)

@@ -69,8 +69,28 @@ TEST_F(ReplayProgram, CheckPlaysTheGameToItsRecordedEnd)
     ProcessResult r = replay_program({"--check", file("game.wbreplay")});
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.out, "score " + std::to_string(replay.score) + ", level " + std::to_string(replay.level) +
-                         ", frames 700\n");
+                         ", frames 700, 0:11\n");
     EXPECT_GT(replay.score, 0);
+}
+
+// The check plays the rules alone: it needs no sprites, no data folder and no display.
+TEST_F(ReplayProgram, CheckNeedsNoDataFolderAndNoDisplay)
+{
+    ProcessOptions o;
+    o.binary = WOBBLEBOOM_REPLAY_BINARY;
+    o.cwd = dir.path();
+    o.args = {"--check", file("game.wbreplay")};
+    o.env = {{"HOME", dir.path()},
+             {"DISPLAY", ""},
+             {"WAYLAND_DISPLAY", ""},
+             {"WOBBLEBOOM_DATA", dir.file("none")},
+             {"SDL_VIDEODRIVER", "none"},
+             {"SDL_AUDIODRIVER", "none"}};
+    ProcessResult r = run_game(o);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "score " + std::to_string(replay.score) + ", level " + std::to_string(replay.level) +
+                         ", frames 700, 0:11\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(ReplayProgram, CheckNamesTheFirstFrameOffTheRecordedGame)

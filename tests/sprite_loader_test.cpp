@@ -89,3 +89,18 @@ INSTANTIATE_TEST_SUITE_P(Sprites, SpriteLoaderCases, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A game played without pictures measures by the shipped sizes: they must be the artwork's.
+TEST_F(SpriteLoaderTest, TheShippedSizesAreTheArtworksSizes)
+{
+    for (int i = 0; i < NUM_IMAGES; ++i) {
+        SCOPED_TRACE(image_files[i]);
+        ASSERT_NE(images[i], nullptr);
+        EXPECT_EQ(images[i]->w, shipped_sprite_sizes[i].w);
+        EXPECT_EQ(images[i]->h, shipped_sprite_sizes[i].h);
+    }
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 #include <SDL.h>
 
-// The display surface, 640 by 480, owned by SDL; set once by setup (shell/startup.cpp).
+// The display surface, 640 by 480, owned by SDL; set once by setup (shell/startup.cpp). Null
+// while a game plays without pictures (a replay proved): the rules then run, and take every
+// random draw the pictures take, but nothing is drawn or shown.
 extern SDL_Surface* screen;
 
 constexpr int SCREEN_W = 640;

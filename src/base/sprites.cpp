@@ -12,6 +12,11 @@ const char* const image_files[NUM_IMAGES] = {
     "numbers.png", "numbers-yellow.png",
 };
 
+const SpriteSize shipped_sprite_sizes[NUM_IMAGES] = {
+    {640, 208}, {24, 32}, {8, 8},   {16, 16},  {16, 16},  {16, 16},  {24, 24},  {32, 16},  {32, 32},
+    {64, 64},   {96, 48}, {48, 40}, {24, 52},  {624, 16}, {624, 16}, {240, 16}, {240, 16},
+};
+
 namespace {
 
 // Sizes the rules divide by or take remainders of; a sprite that would break them is refused

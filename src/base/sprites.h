@@ -26,8 +26,15 @@ enum ImageId {
 extern SDL_Surface* images[NUM_IMAGES];
 extern const char* const image_files[NUM_IMAGES];
 
-inline int sprite_w(ImageId id) { return images[id]->w; }
-inline int sprite_h(ImageId id) { return images[id]->h; }
+struct SpriteSize {
+    int w, h;
+};
+// The sizes of the artwork in data/images, which the rules measure by: a game played without
+// pictures (a replay proved, no sprite loaded) takes them from here.
+extern const SpriteSize shipped_sprite_sizes[NUM_IMAGES];
+
+inline int sprite_w(ImageId id) { return images[id] ? images[id]->w : shipped_sprite_sizes[id].w; }
+inline int sprite_h(ImageId id) { return images[id] ? images[id]->h : shipped_sprite_sizes[id].h; }
 
 void clear_sprites();
 // Loads data/images/<file> for every sprite in order; on the first failure prints the two-line

@@ -34,6 +34,8 @@ Uint32 debris_color()
     assert(wreck_timer > 0);
     int t = wreck_timer > 0 ? wreck_timer : 1;
     int r1 = random_draw(), r2 = random_draw(), r3 = random_draw();
+    if (!screen)
+        return 0;
     return SDL_MapRGB(screen->format, static_cast<Uint8>(r1 % t), static_cast<Uint8>(r2 % t + 64),
                       static_cast<Uint8>(r3 % t + 128));
 }
@@ -41,6 +43,8 @@ Uint32 debris_color()
 void draw_debris(const Particle& p, bool show)
 {
     Uint32 colour = show ? debris_color() : 0;
+    if (!screen)
+        return;
     SDL_Rect rect;
     if (!element_rect(p.x, p.y, DEBRIS_SIZE, DEBRIS_SIZE, rect))
         return;
@@ -57,6 +61,8 @@ void draw_chip(const Particle& p, bool show)
     SDL_Rect piece = {0, 0, CHIP_SIZE, CHIP_SIZE};
     if (show) {
         int r1 = random_draw(), r2 = random_draw();
+        if (!screen)
+            return;
         piece.x = static_cast<Sint16>(r1 % (sprite_w(IMG_BADDIE1) - 1));
         piece.y = static_cast<Sint16>(r2 % (sprite_h(IMG_BADDIE1) - 1));
     }

@@ -17,6 +17,10 @@ constexpr int CENTRE_Y = SCREEN_H;
 
 SDL_Surface* (*blast_surface_maker)() = make_blast_surface;
 
+constexpr int COPIES = 9;
+// The draws of one block's shaken copies, taken at once when nothing is drawn.
+const RandomLeap copies_draws(2 * COPIES);
+
 // Eighths: 13 for frames 0 to 4, 12 for 5 to 24, 11 for 25 to 31.
 int burst_scale(int frame) { return (64 - frame) / 20 + 10; }
 
@@ -50,10 +54,14 @@ int poll_burst_events()
 // The grid keeps every rectangle within about 150 pixels of the screen, far inside SDL_Rect's range.
 void stamp_block(SDL_Surface* blast, int x, int y, int scale)
 {
+    if (!blast) {
+        copies_draws.take();
+        return;
+    }
     int bx = CENTRE_X + (x * scale) / 8;
     int by = CENTRE_Y - (y * scale) / 8;
     const SDL_Rect source = {static_cast<Sint16>(CENTRE_X + x), static_cast<Sint16>(CENTRE_Y - y), BLOCK, BLOCK};
-    SDL_Rect to[9];
+    SDL_Rect to[COPIES];
     int n = 0;
     for (int dy = 0; dy <= 6; dy += 3) {
         for (int dx = 0; dx <= 6; dx += 3) {
@@ -72,6 +80,8 @@ void sprinkle_speck(SDL_Surface* blast, int x, int y, int frame)
     if (random_draw() % 5 != 0)
         return;
     Speck speck = speck_color(frame, random_draw);
+    if (!blast)
+        return;
     SDL_Rect at = {static_cast<Sint16>(CENTRE_X - x / 4), static_cast<Sint16>(CENTRE_Y - y / 4), 2, 2};
     fill_speck(blast, at, SDL_MapRGBA(blast->format, speck.r, speck.g, speck.b, speck.a));
 }
@@ -82,13 +92,16 @@ void burst_frame(SDL_Surface* blast, int frame)
 {
     int scale = burst_scale(frame);
     // Every block's source lies in this part of the screen.
-    begin_block_copies(blast, {CENTRE_X - 256, CENTRE_Y - 378, 256 + 254 + BLOCK, 378 + BLOCK});
+    if (blast)
+        begin_block_copies(blast, {CENTRE_X - 256, CENTRE_Y - 378, 256 + 254 + BLOCK, 378 + BLOCK});
     for (int y = 0; y <= 378; y += BLOCK) {
         for (int x = -256; x <= 254; x += BLOCK) {
             stamp_block(blast, x, y, scale);
             sprinkle_speck(blast, x, y, frame);
         }
     }
+    if (!blast)
+        return;
     // The specks are partly transparent and blend with the picture as it is laid back.
     SDL_BlitSurface(blast, nullptr, screen, nullptr);
     platform().flip(screen);
@@ -156,13 +169,17 @@ void set_blast_surface_maker(SDL_Surface* (*maker)())
     blast_surface_maker = maker ? maker : make_blast_surface;
 }
 
+// Without pictures the burst's frames only take their events and random draws.
 int detonate()
 {
-    platform().flip(screen);
-    SDL_Surface* blast = blast_surface_maker();
-    if (!blast) {
-        flash();
-        return 0;
+    SDL_Surface* blast = nullptr;
+    if (screen) {
+        platform().flip(screen);
+        blast = blast_surface_maker();
+        if (!blast) {
+            flash();
+            return 0;
+        }
     }
     int result = 0;
     // An event ends the burst only after the frame that read it.
@@ -172,7 +189,8 @@ int detonate()
         burst_frame(blast, frame);
         pace_frame(frame_start);
     }
-    SDL_FreeSurface(blast);
+    if (blast)
+        SDL_FreeSurface(blast);
     draw_level_backdrop();
     return result;
 }

@@ -17,4 +17,5 @@ Speck speck_color(int frame, int (*draw)());
 SDL_Surface* make_blast_surface();
 void set_blast_surface_maker(SDL_Surface* (*maker)());
 // Frame `frame` (0 to 31) of the burst on `blast`, shown with one flip; for benchmarks and tests.
+// A null `blast` takes the frame's random draws and draws nothing.
 void burst_frame(SDL_Surface* blast, int frame);

@@ -116,8 +116,13 @@ void erase_pass(const PlayState& state)
 }
 
 // The plank covers the plungers, the cannon and the debris; the weights sit on top of it.
+// Without pictures only the debris is passed over, for the random draws it takes.
 void draw_pass(const PlayState& state)
 {
+    if (!screen) {
+        draw_particles(true);
+        return;
+    }
     draw_status(score, level, true);
     draw_left_detonator(true);
     draw_right_detonator(true);
@@ -186,7 +191,8 @@ void play_frame(PlayState& state)
     ++state.frame_count;
     state.frame_start = platform().ticks();
     clear_dirty_rects();
-    erase_pass(state);
+    if (screen)
+        erase_pass(state);
     poll_events(state);
     if (wreck_timer == 0)
         run_update_block(state);
@@ -195,7 +201,8 @@ void play_frame(PlayState& state)
         reset_baddies(false);
     move_particles(state.frame_count);
     draw_pass(state);
-    platform().update_rects(screen, num_rects, rects);
+    if (screen)
+        platform().update_rects(screen, num_rects, rects);
     pace_frame(state.frame_start);
 }
 

@@ -7,7 +7,8 @@
 #include "replay/checkpoint.h"
 #include "replay/replay_events.h"
 
-Playback::Playback(Platform& inner, const Replay& replay) : Between(inner), replay_(replay)
+Playback::Playback(Platform& inner, const Replay& replay, FrameWatch* watch)
+    : Between(inner), replay_(replay), watch_(watch)
 {
     random_seed(replay.seed);
 }
@@ -52,6 +53,8 @@ int Playback::poll_event(SDL_Event* event)
     batch_open_ = false;
     ++frames_;
     check_frame();
+    if (watch_)
+        watch_->frame_begun(frames_);
     return 0;
 }
 

@@ -37,10 +37,10 @@ bool play_next_game()
     return false;
 }
 
-PlaybackResult play_back(const Replay& replay, Platform& around)
+PlaybackResult play_back(const Replay& replay, Platform& around, FrameWatch* watch)
 {
     Platform& below = platform();
-    Playback playback(around, replay);
+    Playback playback(around, replay, watch);
     set_platform(&playback);
     bool quit = play_game();
     set_platform(&below);

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/platform.h"
+#include "replay/playback.h"
 #include "replay/replay_file.h"
 
 // One game at the player's keys, kept as a replay (kept_games.h). play_game's result.
@@ -16,5 +17,6 @@ struct PlaybackResult {
     int score = 0;
     int level = 0;
 };
-// Plays a replay through the game's own loop, over `around` (a viewer, or nothing at all).
-PlaybackResult play_back(const Replay& replay, Platform& around);
+// Plays a replay through the game's own loop, over `around` (a viewer, or nothing at all), with
+// pictures while there is a screen and with the rules alone while it is null.
+PlaybackResult play_back(const Replay& replay, Platform& around, FrameWatch* watch = nullptr);

@@ -19,8 +19,10 @@ void blit_at(ImageId id, int x, int y)
 
 void draw_backdrop(Uint8 red, Uint8 green, Uint8 blue)
 {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, red, green, blue));
     bg_color = {red, green, blue};
+    if (!screen)
+        return;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, red, green, blue));
     blit_at(IMG_FUSE, SCREEN_CENTRE - sprite_w(IMG_FUSE) / 2, SCREEN_H - sprite_h(IMG_FUSE));
     blit_at(IMG_TNT, SCREEN_CENTRE - sprite_w(IMG_TNT) / 2, SCREEN_H - sprite_h(IMG_TNT));
     blit_at(IMG_AXIS, SCREEN_CENTRE - sprite_w(IMG_AXIS) / 2,

@@ -1,4 +1,4 @@
-// wobbleboom-replay: plays a kept game again in the game's window, checks it without one, or
+// wobbleboom-replay: plays a kept game again in the game's window, checks it by its rules alone, or
 // gives a link that plays it in the browser version.
 #include <algorithm>
 #include <cerrno>
@@ -14,9 +14,10 @@
 #include "base/platform.h"
 #include "base/screen.h"
 #include "replay/base64url.h"
+#include "replay/play_time.h"
+#include "replay/proof.h"
 #include "replay/replay_file.h"
 #include "replay/replay_games.h"
-#include "replay/unwatched.h"
 #include "replay/viewer.h"
 #include "shell/startup.h"
 
@@ -92,24 +93,14 @@ bool go_to_data()
     return true;
 }
 
-int check(const char* path, const Replay& replay)
+// The rules alone, as the board proves a game: no display, no sprites, no data folder.
+int check(const char* path, const std::vector<std::uint8_t>& bytes)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!go_to_data() || !setup()) {
-        close_display();
-        return 1;
-    }
-    Unwatched nothing;
-    PlaybackResult result = play_back(replay, nothing);
-    close_display();
-    std::printf("score %d, level %d, frames %d\n", result.score, result.level, result.frames);
+    Proof proof = prove_replay(bytes.data(), bytes.size());
+    std::printf("score %d, level %d, frames %d, %s\n", proof.score, proof.level, proof.frames,
+                play_time(proof.frames).c_str());
     std::fflush(stdout);
-    if (result.matched)
-        return 0;
-    return refuse(path, "left the recorded game at frame " + std::to_string(result.left_at) + " (recorded: score " +
-                            std::to_string(replay.score) + ", level " + std::to_string(replay.level) + ", frames " +
-                            std::to_string(replay.frames) + ")");
+    return proof.exact ? 0 : refuse(path, proof.why);
 }
 
 int watch(const char* path, const Replay& replay)
@@ -151,5 +142,5 @@ int main(int argc, char** argv)
         std::printf("%s#replay=%s\n", page.c_str(), base64url(bytes).c_str());
         return 0;
     }
-    return mode == "--check" ? check(path, replay) : watch(path, replay);
+    return mode == "--check" ? check(path, bytes) : watch(path, replay);
 }

@@ -18,7 +18,7 @@ function nativeCheck(bytes) {
     const file = path.join(dir, 'game.wbreplay');
     fs.writeFileSync(file, bytes);
     const run = spawnSync(PROGRAM, ['--check', file], { cwd: ROOT, encoding: 'utf8', timeout: 60000 });
-    const end = /^score (\d+), level (\d+), frames (\d+)\n$/.exec(run.stdout);
+    const end = /^score (\d+), level (\d+), frames (\d+), \d+:\d\d\n$/.exec(run.stdout);
     assert.ok(end, `wobbleboom-replay --check printed ${JSON.stringify(run.stdout)} ${run.stderr}`);
     return { status: run.status, stderr: run.stderr, score: Number(end[1]), level: Number(end[2]), frames: Number(end[3]) };
   } finally {

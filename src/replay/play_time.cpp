@@ -1,0 +1,11 @@
+#include "replay/play_time.h"
+
+#include <cstdio>
+
+std::string play_time(int frames)
+{
+    long long seconds = (static_cast<long long>(frames) * FRAME_MS + 500) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+    return text;
+}
