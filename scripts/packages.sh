@@ -8,3 +8,5 @@ WEB_PACKAGES=(emscripten cmake make python3 dpkg-dev debian-archive-keyring ca-c
 # The browser tests' engines: Chromium, Firefox (driven over WebDriver BiDi) and WebKit (its
 # WebDriver starts MiniBrowser in an Xvfb).
 WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb nodejs npm)
+# wobbleboom-board: HTTP, SQLite, PostgreSQL's client, the token's hash (libcrypto), gzip.
+BOARD_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev)
