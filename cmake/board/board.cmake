@@ -1,10 +1,15 @@
 # wobbleboom-board, the world's board: a program of its own beside the game, linked with the
 # game's rules (it proves every game sent by playing it back). Desktop builds only.
-option(WOBBLEBOOM_BOARD "Build wobbleboom-board, the world's board" ON)
+# Built where its libraries are (scripts/packages.sh's BOARD_PACKAGES); scripts/test asks for it
+# with -DWOBBLEBOOM_BOARD=ON, so a machine without them fails there rather than skip its tests.
+pkg_check_modules(BOARD QUIET IMPORTED_TARGET cpp-httplib sqlite3 libpq libcrypto zlib)
+option(WOBBLEBOOM_BOARD "Build wobbleboom-board, the world's board" ${BOARD_FOUND})
 if(NOT WOBBLEBOOM_BOARD)
   return()
 endif()
-pkg_check_modules(BOARD REQUIRED IMPORTED_TARGET cpp-httplib sqlite3 libpq libcrypto zlib)
+if(NOT BOARD_FOUND)
+  pkg_check_modules(BOARD REQUIRED IMPORTED_TARGET cpp-httplib sqlite3 libpq libcrypto zlib)
+endif()
 
 file(GLOB BOARD_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/board/*.cpp)
 list(REMOVE_ITEM BOARD_SOURCES ${PROJECT_SOURCE_DIR}/src/board/main.cpp)

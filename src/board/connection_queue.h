@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 // cpp-httplib's connections served by `threads` threads, with at most `waiting` more accepted
@@ -31,8 +31,8 @@ public:
             jobs_.push_back(std::move(fn));
         }
         work_.notify_one();
-        if constexpr (std::is_same<Enqueued, bool>::value)
-            return true;
+        // Taken: true where the queue answers, a void expression where it does not.
+        return static_cast<Enqueued>(true);
     }
 
     void shutdown() override

@@ -5,6 +5,9 @@
 
 void common_headers(const httplib::Request& req, httplib::Response& res, const std::vector<std::string>& origins)
 {
+    // The error handler comes after the route's own: each header once.
+    if (res.has_header("X-Content-Type-Options"))
+        return;
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Referrer-Policy", "no-referrer");
     if (req.path.rfind("/api/", 0) != 0)

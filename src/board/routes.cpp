@@ -122,9 +122,9 @@ void preflight(httplib::Response& res)
     }
 }
 
-void send_file(const FileBody& file, const httplib::Request& req, httplib::Response& res)
+void send_file(std::shared_ptr<const FileBody> file, const httplib::Request& req, httplib::Response& res)
 {
-    FileAnswer a = answer_file(file, req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
+    FileAnswer a = answer_file(*file, req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
     res.status = a.status;
     res.set_header("Cache-Control", "no-cache");
     res.set_header("ETag", a.etag);
@@ -132,26 +132,34 @@ void send_file(const FileBody& file, const httplib::Request& req, httplib::Respo
         res.set_header("Vary", "Accept-Encoding");
     if (a.gzipped)
         res.set_header("Content-Encoding", "gzip");
-    if (a.status == 200)
-        res.set_content(*a.body, a.type.c_str());
-    else
+    if (a.status != 200) {
         res.set_header("Content-Type", a.type);
+        return;
+    }
+    // Through a provider: cpp-httplib compresses a body set as content, and this one is already.
+    const std::string* body = a.body;
+    res.set_content_provider(body->size(), a.type.c_str(),
+                             [file, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->data() + offset, length);
+                             });
 }
 
 // The board's page, built into the program: board.html at /board, its script and style beside.
 void page_file(const std::string& name, const httplib::Request& req, httplib::Response& res)
 {
     static const std::string NAMES[] = {"board.html", "board.js", "board.css"};
-    static std::vector<FileBody> bodies = [] {
-        std::vector<FileBody> found;
+    static const std::vector<std::shared_ptr<const FileBody>> bodies = [] {
+        std::vector<std::shared_ptr<const FileBody>> found;
         for (const std::string& n : NAMES) {
             const EmbeddedFile* f = embedded_file(n);
-            found.push_back(f ? file_body(n, std::string(reinterpret_cast<const char*>(f->data), f->size)) : FileBody());
+            found.push_back(f ? std::make_shared<const FileBody>(
+                                    file_body(n, std::string(reinterpret_cast<const char*>(f->data), f->size)))
+                              : nullptr);
         }
         return found;
     }();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (NAMES[i] != name || bodies[i].tag.empty())
+        if (NAMES[i] != name || !bodies[i])
             continue;
         res.set_header("Content-Security-Policy", PAGE_POLICY);
         send_file(bodies[i], req, res);
@@ -170,12 +178,13 @@ void add_routes(httplib::Server& server, BoardParts& board)
                                                : httplib::Server::HandlerResponse::Handled;
     });
     // Every refusal of cpp-httplib's own (a bad request line, no route) as one line of JSON too.
-    server.set_error_handler([&board](const httplib::Request& req, httplib::Response& res) {
-        common_headers(req, res, board.origins);
-        if (res.body.empty())
-            refuse(res, res.status, res.status == 404 ? "not found" : "the board cannot answer this request");
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [&board](const httplib::Request& req, httplib::Response& res) {
+            common_headers(req, res, board.origins);
+            if (res.body.empty())
+                refuse(res, res.status, res.status == 404 ? "not found" : "the board cannot answer this request");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     server.Post("/api/games", [&board](const httplib::Request& req, httplib::Response& res) { send(board, req, res); });
     server.Get("/api/board", [&board](const httplib::Request& req, httplib::Response& res) { read_table(board, req, res); });
     server.Get(std::string("/api/games/") + ID_PATTERN + "/replay",
@@ -190,7 +199,7 @@ void add_routes(httplib::Server& server, BoardParts& board)
     server.Get(".*", [&board](const httplib::Request& req, httplib::Response& res) {
         std::shared_ptr<const FileBody> file = board.site.find(req.path);
         if (file)
-            send_file(*file, req, res);
+            send_file(file, req, res);
         else
             refuse(res, 404, "not found");
     });

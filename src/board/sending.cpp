@@ -23,7 +23,7 @@ std::string day(std::time_t now)
     std::tm t{};
     gmtime_r(&now, &t);
     char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    std::strftime(text, sizeof text, "%Y-%m-%d", &t);
     return text;
 }
 
