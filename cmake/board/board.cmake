@@ -22,7 +22,8 @@ add_custom_command(OUTPUT ${board_files}
   COMMAND ${CMAKE_COMMAND} "-DFILES=${board_embedded_arg}" -DOUTPUT=${board_files}
           -P ${PROJECT_SOURCE_DIR}/cmake/board/embed.cmake
   DEPENDS ${BOARD_EMBEDDED} ${PROJECT_SOURCE_DIR}/cmake/board/embed.cmake
-  COMMENT "Building the board's page into the program")
+  COMMENT "Building the board's page into the program"
+  VERBATIM)
 
 add_library(board_core STATIC ${BOARD_SOURCES} ${board_files})
 target_include_directories(board_core PUBLIC ${PROJECT_SOURCE_DIR}/src)

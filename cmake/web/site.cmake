@@ -1,6 +1,6 @@
 # Puts the page beside the game in the site folder, then writes sw.js, the service worker that
 # keeps this build for play offline, named by a hash of every file of the site.
-# Usage: cmake -DPAGE=src/web/page -DICONS=data/icons -DSITE=<site> -P site.cmake
+# Usage: cmake -DPAGE=src/web/page -DICONS=data/icons -DSITE=<site> [-DBOARD=<address>] -P site.cmake
 # With -DONLY_SERVICE_WORKER=ON it only writes sw.js again for the files the site holds.
 foreach(var PAGE SITE)
   if(NOT DEFINED ${var})
@@ -25,6 +25,10 @@ if(NOT ONLY_SERVICE_WORKER)
   foreach(name IN LISTS names)
     file(COPY_FILE "${PAGE}/${name}" "${SITE}/${name}" ONLY_IF_DIFFERENT)
   endforeach()
+  # Where send.js finds the board: an empty address is the site's own origin.
+  file(WRITE "${SITE}/board.json.new" "{\"board\": \"${BOARD}\"}\n")
+  file(COPY_FILE "${SITE}/board.json.new" "${SITE}/board.json" ONLY_IF_DIFFERENT)
+  file(REMOVE "${SITE}/board.json.new")
   file(MAKE_DIRECTORY "${SITE}/icons")
   foreach(size 192 512)
     file(COPY_FILE "${ICONS}/${size}x${size}/wobbleboom.png" "${SITE}/icons/${size}.png" ONLY_IF_DIFFERENT)

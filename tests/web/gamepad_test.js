@@ -7,26 +7,12 @@ const assert = require('node:assert');
 const { playingSuite } = require('./game_look');
 const { engines, engineTest } = require('./engines');
 const { cannonStill } = require('./cannon_still');
+const { STAND_IN_PAD } = require('./stand_in_pad');
 
 const LONG = { timeout: 240000 };
 const CANNON_REST_X = 308;
 const LEFT_LIMIT_BODY_X = 16;
 const [START, FIRE, LEFT, RIGHT] = [9, 0, 14, 15];
-
-// One pad in the first slot, plugged and moved by the test (window.testPad).
-const STAND_IN_PAD = `<script>(() => {
-  const pad = { index: 0, id: 'stand-in pad', mapping: 'standard', connected: true, timestamp: 0,
-                axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
-  let plugged = false;
-  Object.defineProperty(Navigator.prototype, 'getGamepads',
-    { configurable: true, value: () => [plugged ? pad : null, null, null, null] });
-  window.testPad = {
-    plug: () => { plugged = true; dispatchEvent(new Event('gamepadconnected')); },
-    unplug: () => { plugged = false; },
-    button: (index, pressed) => { pad.buttons[index] = { pressed, value: pressed ? 1 : 0 }; },
-    axis: (index, value) => { pad.axes[index] = value; },
-  };
-})();</script>`;
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -157,4 +157,4 @@ async function openWindow(display, env = {}) {
 const windowsOpened = () => windows.length;
 const openedSince = (n) => windows.slice(n);
 
-module.exports = { startDisplay, openWindow, WebDriverError, WindowGone, windowsOpened, openedSince };
+module.exports = { freePort, startDisplay, openWindow, WebDriverError, WindowGone, windowsOpened, openedSince };

@@ -53,8 +53,10 @@
       // In the page: replays.js, {heard(message), ends, started()}: what the game said of replays.
       replays: 'wobbleboomReplays',
     },
-    // The page's storage of kept games: {score, replay: the file in base64url}.
-    storage: { lastReplay: 'wobbleboom-last-replay', bestReplay: 'wobbleboom-best-replay' },
+    // The page's storage of kept games: {score, replay: the file in base64url}; and the initials
+    // last sent to the board.
+    storage: { lastReplay: 'wobbleboom-last-replay', bestReplay: 'wobbleboom-best-replay',
+               initials: 'wobbleboom-initials' },
     // As replay_file.h's MAX_REPLAY_BYTES: a larger file is refused unread.
     maxReplayBytes: 16 << 20,
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.

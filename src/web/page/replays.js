@@ -142,6 +142,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   }
 
   window[contract.globals.replays] = { heard, ends: heardEnds, started: () => started };
+  // For send.js: the replays' line, the viewer, and the last game's bytes.
+  Object.assign(parts, { say, playReplay: play, lastKept: () => { const game = kept('lastReplay'); return game && fromBase64url(game.replay); } });
   offer();
   playLink();
 });
