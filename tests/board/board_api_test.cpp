@@ -187,6 +187,9 @@ TEST_F(BoardTest, ServesTheSiteAsWebServeDoes)
     write_file(site + "/game.wasm", std::string(3000, '\1'));
     write_file(site + "/icon.png", "not really a picture");
     write_file(scratch.file("secret.txt"), "outside the site");
+    // A folder beside it whose name starts as the site's does.
+    mkdir(scratch.file("site-private").c_str(), 0755);
+    write_file(scratch.file("site-private/key.txt"), "outside the site too");
     start({"--site", site});
 
     auto plain = client->Get("/");
@@ -218,7 +221,8 @@ TEST_F(BoardTest, ServesTheSiteAsWebServeDoes)
     auto png = client->Get("/icon.png", {{"Accept-Encoding", "gzip"}});
     EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
     EXPECT_FALSE(png->has_header("Content-Encoding"));
-    for (const char* outside : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/nothing.html"})
+    for (const char* outside : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/nothing.html",
+                                "/../site-private/key.txt", "/%2e%2e/site-private/key.txt"})
         EXPECT_EQ(client->Get(outside)->status, 404) << outside;
 }
 
