@@ -5,7 +5,7 @@
 // board's own page through the game's replay viewer; a damaged game, sent by touch where the
 // engine touches, is refused in the board's one line; a board that cannot be reached says so to a
 // controller's button and the game stays kept; a desktop game's file sent
-// through the board's page ranks with the score of its first 3 minutes.
+// through the board's page ranks with the score of its first 3 minutes, and is taken down there.
 const { describe, before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
@@ -98,6 +98,8 @@ for (const engine of engines()) describe(engine.name, () => {
                            [initials, entry.rank, entry.three_minutes, tenMinutes.rank, tenMinutes.ten_minutes].map(String));
     assert.strictEqual(entry.three_minutes, kept.score, 'the score the game reached (a game shorter than 3 minutes)');
     assert.strictEqual(await game.evaluate((key) => localStorage.getItem(key), contract.storage.initials), initials);
+    const tokens = await game.evaluate((key) => JSON.parse(localStorage.getItem(key)), contract.storage.boardTokens);
+    assert.match(tokens[entry.id], /^[0-9a-f]{64}$/, 'the take-down token kept in this browser');
 
     // Sent again: the same entry, and the line says so.
     await game.click('#send-game');
@@ -119,9 +121,12 @@ for (const engine of engines()) describe(engine.name, () => {
     // The board's own page lists it; its Watch plays it through the game's replay viewer.
     const page = await the.browser.open(`${board.url}board`);
     await page.waitUntil((id) => Boolean(document.querySelector(`tr[data-id="${id}"]`)), 30, 'the entry on the board\'s page', entry.id);
-    const row = await page.evaluate((id) => [...document.querySelector(`tr[data-id="${id}"]`).cells].map((c) => c.textContent),
-                                    entry.id);
-    assert.deepStrictEqual(row, [entry.rank, initials, entry.three_minutes, entry.ten_minutes, entry.length, entry.sent, 'Watch'].map(String));
+    const row = await page.evaluate((id) => {
+      const line = document.querySelector(`tr[data-id="${id}"]`);
+      return { cells: [...line.cells].slice(0, 6).map((c) => c.textContent), takeDown: !line.querySelector('.take-down').hidden };
+    }, entry.id);
+    assert.deepStrictEqual(row, { cells: [entry.rank, initials, entry.three_minutes, entry.ten_minutes, entry.length, entry.sent].map(String),
+                                  takeDown: false }, 'no Take down where this origin holds no token for it');
     await page.click(`tr[data-id="${entry.id}"] .watch`);
     await page.waitUntil((replays) => window[replays] && window[replays].ends.length > 0, 120, 'the replay watched to its end', REPLAYS);
     const [end] = await page.evaluate((replays) => window[replays].ends, REPLAYS);
@@ -155,7 +160,7 @@ for (const engine of engines()) describe(engine.name, () => {
     }
   });
 
-  test('a desktop game\'s file chosen in the board\'s page ranks with the score of its first 3 minutes', LONG, async () => {
+  test('a desktop game\'s file chosen in the board\'s page ranks with the score of its first 3 minutes, and Take down takes it off', LONG, async () => {
     const desktop = nativeCheck(fs.readFileSync(DESKTOP_GAME));
     assert.strictEqual(desktop.status, 0, desktop.stderr);
     assert.ok(desktop.frames < THREE_MINUTES, 'the desktop game ends within 3 minutes: its score is its 3 minutes\'');
@@ -176,6 +181,12 @@ for (const engine of engines()) describe(engine.name, () => {
       const row = document.querySelector(`tr[data-id="${id}"]`);
       return row && row.classList.contains('sent') && row.querySelector('.three').textContent === String(score);
     }, 30, 'the entry marked on the board\'s page with its score', entry.id, desktop.score);
+    // Sent from this page, it can be taken down from it: the token kept in the browser, nowhere else.
+    await page.click(`tr[data-id="${entry.id}"] .take-down`);
+    await page.waitUntil(() => document.getElementById('table-status').textContent === 'DSK\'s game is off the board.', 30,
+                         'the entry taken down');
+    assert.deepStrictEqual(await entryOf(board, 'DSK'), [], 'DSK off the board');
+    assert.strictEqual(await page.evaluate((id) => document.querySelector(`tr[data-id="${id}"]`), entry.id), null);
     if (!engine.keepOutput) {
       const { lines, failures } = await page.output();
       assert.deepStrictEqual([lines.filter((l) => l.type === 'error' || l.type === 'pageerror'), failures], [[], []],

@@ -4,8 +4,9 @@
 // dropped or chosen, sent with three initials. Every entry's text goes in as textContent only.
 (function () {
   const element = (id) => document.getElementById(id);
-  // The game's page remembers the initials under the same name.
+  // The game's page keeps the initials and its entries' tokens under the same names.
   const INITIALS = 'wobbleboom-initials';
+  const TOKENS = 'wobbleboom-board-tokens';
   // As the board takes them: a larger body is refused unread.
   const MAX_BYTES = 65536;
   // Entries on a page of the board's table.
@@ -27,6 +28,44 @@
     return `${UNREACHABLE} (${answer.status})`;
   }
 
+  // The tokens this browser was given, by entry id: its own entries it may take down.
+  function tokens() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(TOKENS) || '{}');
+      return kept && typeof kept === 'object' ? kept : {};
+    } catch (error) {
+      return {};
+    }
+  }
+  function keepToken(id, token) {
+    const kept = tokens();
+    if (token) kept[id] = token;
+    else delete kept[id];
+    try {
+      localStorage.setItem(TOKENS, JSON.stringify(kept));
+    } catch (error) {
+      // Not kept: the entry stays on the board for good.
+    }
+  }
+
+  // The answer's line goes under the table shown again.
+  async function takeDown(entry) {
+    let line = `${UNREACHABLE}.`;
+    try {
+      const answer = await fetch(`api/games/${encodeURIComponent(entry.id)}`, {
+        method: 'DELETE', headers: { Authorization: `Bearer ${tokens()[entry.id]}` },
+      });
+      if (answer.ok || answer.status === 404) keepToken(entry.id, null);
+      line = answer.ok ? `${entry.initials}'s game is off the board.` : await why(answer);
+      // Read to its end: a body left unread is cancelled, and the browser reports the request aborted.
+      if (answer.ok) await answer.text();
+    } catch (error) {
+      // The board away: its line.
+    }
+    await show();
+    element('table-status').textContent = line;
+  }
+
   function row(entry) {
     const line = element('row').content.firstElementChild.cloneNode(true);
     const put = (name, text) => { line.querySelector(`.${name}`).textContent = String(text); };
@@ -39,6 +78,10 @@
     const watch = line.querySelector('.watch');
     watch.href = `./#board=${encodeURIComponent(entry.id)}`;
     watch.setAttribute('aria-label', `Watch ${entry.initials}'s game, rank ${entry.rank}`);
+    const down = line.querySelector('.take-down');
+    down.hidden = typeof tokens()[entry.id] !== 'string';
+    down.setAttribute('aria-label', `Take ${entry.initials}'s game down`);
+    down.addEventListener('click', () => takeDown(entry));
     if (entry.id === view.marked) line.classList.add('sent');
     line.dataset.id = entry.id;
     return line;
@@ -91,6 +134,7 @@
       });
       if (!answer.ok) return say(`Not on the board: ${await why(answer)}`);
       const entry = await answer.json();
+      if (entry.token) keepToken(entry.id, entry.token);
       say(`${answer.status === 201 ? 'Sent' : 'Sent before'}: ${entry.initials} is #${entry.three_minutes.rank} in 3 minutes ` +
           `(${entry.three_minutes.score}) and #${entry.ten_minutes.rank} in 10 minutes (${entry.ten_minutes.score}).`);
       view.marked = entry.id;

@@ -53,10 +53,11 @@
       // In the page: replays.js, {heard(message), ends, started()}: what the game said of replays.
       replays: 'wobbleboomReplays',
     },
-    // The page's storage of kept games: {score, replay: the file in base64url}; and the initials
-    // last sent to the board.
+    // The page's storage of kept games: {score, replay: the file in base64url}; the initials last
+    // sent to the board, and the tokens that take this browser's games down again, by entry id
+    // (the board's own page reads both under the same names).
     storage: { lastReplay: 'wobbleboom-last-replay', bestReplay: 'wobbleboom-best-replay',
-               initials: 'wobbleboom-initials' },
+               initials: 'wobbleboom-initials', boardTokens: 'wobbleboom-board-tokens' },
     // As replay_file.h's MAX_REPLAY_BYTES: a larger file is refused unread.
     maxReplayBytes: 16 << 20,
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.

@@ -29,6 +29,18 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     initials.value = initials.value.toUpperCase().replace(/[^A-Z0-9]/g, '').slice(0, 3);
   });
 
+  // A new entry's token, kept so that the board's page of this origin can take it down.
+  function keepToken(entry) {
+    if (typeof entry.token !== 'string') return;
+    try {
+      const tokens = JSON.parse(localStorage.getItem(storage.boardTokens) || '{}');
+      tokens[entry.id] = entry.token;
+      localStorage.setItem(storage.boardTokens, JSON.stringify(tokens));
+    } catch (error) {
+      // Not kept: the entry stays on the board for good.
+    }
+  }
+
   // The answer's one line: a JSON {error}, or the whole board away.
   async function refusal(answer) {
     try {
@@ -66,6 +78,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       });
       if (answer.ok) {
         const entry = await answer.json();
+        keepToken(entry);
         parts.say(`${answer.status === 201 ? 'Sent' : 'Sent before'}: ${entry.initials} ${ranks(entry)}`);
       } else {
         parts.say(await refusal(answer));
