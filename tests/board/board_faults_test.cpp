@@ -171,7 +171,10 @@ TEST_F(BoardTest, AFullDiskAnswers503AndKeepsTheDatabaseWhole)
     }
     std::string disk = scratch.file("disk");
     mkdir(disk.c_str(), 0700);
-    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k"), 0) << std::strerror(errno);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        SKIP_OR_FAIL(std::string("cannot mount a tmpfs here: ") + std::strerror(errno));
+        return;
+    }
     struct Unmount {
         std::string path;
         ~Unmount() { umount2(path.c_str(), MNT_DETACH); }

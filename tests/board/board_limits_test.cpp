@@ -115,6 +115,26 @@ TEST_F(BoardTest, ABodyInChunksOrCompressedIsRefused)
     EXPECT_TRUE(table_ids(*client).empty());
 }
 
+TEST_F(BoardTest, HeadersPastTheLimitAreRefused)
+{
+    start();
+    httplib::Headers many;
+    for (std::size_t i = 0; i <= MAX_HEADERS; ++i)
+        many.emplace("X-Filler-" + std::to_string(i), "1");
+    auto r = client->Get("/api/board", many);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 431) << r->body;
+    httplib::Headers large = {{"X-Filler", std::string(MAX_HEADER_BYTES / 2, 'a')},
+                              {"X-More", std::string(MAX_HEADER_BYTES / 2, 'b')}};
+    r = client->Get("/api/board", large);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 431) << r->body;
+    httplib::Headers within;
+    for (std::size_t i = 0; i + 8 < MAX_HEADERS; ++i)
+        within.emplace("X-Filler-" + std::to_string(i), "1");
+    EXPECT_EQ(client->Get("/api/board", within)->status, 200);
+}
+
 TEST_F(BoardTest, EachSenderHasABudget)
 {
     start({"--sendings-per-minute", "3"});
