@@ -18,20 +18,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Waits for the condition with a generous limit: the machines are shared.
-bool eventually(const std::function<bool()>& condition, int seconds = 120)
-{
-    auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (Clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // SQLite's own check of the file: "ok" when it is whole.
 std::string integrity(const std::string& path)
 {

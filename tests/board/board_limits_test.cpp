@@ -160,6 +160,7 @@ const BadQuery BAD_QUERIES[] = {
     {"PageNegative", "/api/board?span=3&page=-1", 400},
     {"PageLeadingZero", "/api/board?span=3&page=01", 400},
     {"PageHuge", "/api/board?span=3&page=99999999999999999999", 400},
+    {"PagePastTheDeepest", "/api/board?span=3&page=501", 400},
     {"PageNotANumber", "/api/board?span=3&page=two", 400},
     {"ReplayIdShort", "/api/games/0123456789abcde/replay", 404},
     {"ReplayIdUpperCase", "/api/games/0123456789ABCDEF/replay", 404},
