@@ -1,7 +1,7 @@
 'use strict';
 // The world's board from the pages, against the real wobbleboom-board on another origin than the
 // game's page (told to allow it, as a static host's site would use it): in each engine a game
-// played with real keys is sent with initials typed and Enter, ranked, and watched from the
+// played with real keys and the mouse is sent with initials typed and Enter, ranked, and watched from the
 // board's own page through the game's replay viewer; a damaged game, sent by touch where the
 // engine touches, is refused in the board's one line; a board that cannot be reached says so to a
 // controller's button and the game stays kept; a desktop game's file sent
@@ -11,7 +11,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { playingSuite } = require('./game_look');
+const { playingSuite, pagePoint } = require('./game_look');
 const { engines, engineTest, serve, gameShown } = require('./engines');
 const { startBoard, boardTable } = require('./board_server');
 const { freePort } = require('./webdriver');
@@ -72,15 +72,17 @@ for (const engine of engines()) describe(engine.name, () => {
     const initials = `${engine.name[0].toUpperCase()}Q7`;
     const game = await the.openToCredits();
     await the.startPlaying(game);
-    const start = await the.eyes.waitFor(game, (s) => s.screen === 'play' && s.cannon, 20, 'the cannon');
-    await game.press(' ');
-    await game.keyDown('ArrowRight');
-    await the.eyes.waitFor(game, (s) => s.screen === 'play' && s.cannon && s.cannon.x > start.cannon.x + 40, 15, 'the cannon driven right');
-    await game.keyUp('ArrowRight');
+    // A point scored: the mouse steers under a weight, SPACE fires.
+    const point = async (x, y) => {
+      const p = await pagePoint(game, x, y);
+      await game.mouseMove(p.x, p.y);
+    };
+    await the.shootAWeight(game, { point, slack: 2 }, () => game.press(' '));
     await game.press('Escape');
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 10, 'the credits after ESC');
     await game.waitUntil(() => !document.getElementById('send').hidden, 20, 'Send to the board offered');
     const kept = await lastKept(game);
+    assert.ok(kept.score > 0, `a game with a score kept: ${kept.score}`);
 
     // The keyboard: initials typed (small letters become capitals), Enter sends.
     await game.click('#initials');
