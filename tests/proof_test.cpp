@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "play/play_loop.h"
 #include "play/play_state.h"
 #include "play/random.h"
+#include "replay/checkpoint.h"
+#include "replay/pictures_from.h"
 #include "replay/proof.h"
 #include "replay/recorder.h"
 #include "replay/replay_games.h"
@@ -31,7 +34,11 @@ public:
     RandomPlayer(std::uint32_t seed, int frames, bool quit) : script_(static_cast<std::size_t>(frames) + 1)
     {
         random_seed(seed);
-        for (int frame = 1; frame < frames; ++frame) {
+        // In every other game an arrow held from the start tilts the plank to the burst; in the
+        // others the weights have the time to fall on the cannon.
+        if (seed % 2 == 0)
+            script_[1].push_back(key_down(random_draw() % 2 ? SDLK_LEFT : SDLK_RIGHT));
+        for (int frame = 2; frame < frames; ++frame) {
             int d = random_draw() % 100;
             std::vector<SDL_Event>& batch = script_[static_cast<std::size_t>(frame)];
             if (d < 2)
@@ -165,6 +172,7 @@ TEST_F(ProofWithPictures, EveryKeptReplayEndsAlikeWithPicturesAndWithout)
         Unwatched nothing;
         PlaybackResult drawn = play_back(replay, nothing);
         EXPECT_TRUE(drawn.matched) << "left at frame " << drawn.left_at;
+        std::uint16_t drawn_end = play_checkpoint();
 
         SDL_Surface* shown = screen;
         Proof proof = prove_replay(bytes.data(), bytes.size());
@@ -172,12 +180,14 @@ TEST_F(ProofWithPictures, EveryKeptReplayEndsAlikeWithPicturesAndWithout)
         EXPECT_EQ(proof.frames, drawn.frames);
         EXPECT_EQ(proof.score, drawn.score);
         EXPECT_EQ(proof.level, drawn.level);
+        EXPECT_EQ(play_checkpoint(), drawn_end) << "the play state after the last frame";
         EXPECT_EQ(screen, shown) << "the proof gives the screen back";
     }
 }
 
 // A thousand games in ten slices, which ctest runs side by side. Each game is recorded with
-// pictures, check word by check word, and proved without them.
+// pictures, check word by check word, and proved without them; both must leave the same play
+// state after the last frame too.
 constexpr int SLICES = 10;
 constexpr int GAMES_A_SLICE = 100;
 constexpr int RANDOM_GAME_FRAMES = 400;
@@ -198,15 +208,18 @@ TEST_P(RandomGames, EndAlikeWithPicturesAndWithout)
         bool quit = game % 10 == 9;
         bool wrecked = false;
         Replay replay = record_random_game(static_cast<std::uint32_t>(game + 1), RANDOM_GAME_FRAMES, quit, &wrecked);
+        std::uint16_t drawn_end = play_checkpoint();
         Proof proof = prove(replay);
         ASSERT_TRUE(proof.exact) << proof.why;
+        // Past the last check word, the play state after the last frame.
+        ASSERT_EQ(play_checkpoint(), drawn_end);
         EXPECT_EQ(proof.frames, replay.frames);
         wrecks += wrecked;
         quits += replay.end == GameEnd::QUIT;
     }
     set_blast_surface_maker(nullptr);
     // The games go through what the pictures take draws for, and both ends.
-    EXPECT_GE(bursts, 3);
+    EXPECT_GE(bursts, 10);
     EXPECT_GE(wrecks, 10);
     EXPECT_EQ(quits, GAMES_A_SLICE / 10);
 }
@@ -293,6 +306,107 @@ TEST(Proof, ALongerGameCountsTheScoreAtEachSpansEnd)
     ASSERT_GT(proof.ten_minutes.score, proof.three_minutes.score);
     expect_span(replay, proof.three_minutes, THREE_MINUTES, replay.frames);
     expect_span(replay, proof.ten_minutes, TEN_MINUTES, replay.frames);
+}
+
+// Counts the frames and hands them to a seek, if there is one.
+class FrameCounter final : public FrameWatch {
+public:
+    explicit FrameCounter(FrameWatch* seek = nullptr) : seek_(seek) {}
+    void frame_begun(int count) override
+    {
+        frames = count;
+        if (seek_)
+            seek_->frame_begun(count);
+    }
+    int frames = 0;
+
+private:
+    FrameWatch* seek_;
+};
+
+// Nothing shown, a clock that moves only when a frame sleeps, and a hash of the screen as each
+// of the wanted frames sleeps out its time.
+class PicturesAt final : public Platform {
+public:
+    PicturesAt(const FrameCounter& counter, std::vector<int> wanted) : counter_(counter), wanted_(std::move(wanted)) {}
+    Uint32 ticks() override { return now_; }
+    void delay(Uint32 ms) override
+    {
+        now_ += ms;
+        if (screen && std::find(wanted_.begin(), wanted_.end(), counter_.frames) != wanted_.end())
+            hashes[counter_.frames] = screen_hash();
+    }
+    int poll_event(SDL_Event*) override { return 0; }
+    void update_rects(SDL_Surface*, int, SDL_Rect*) override {}
+    void flip(SDL_Surface*) override {}
+
+    std::map<int, std::uint32_t> hashes;
+
+private:
+    static std::uint32_t screen_hash()
+    {
+        std::uint32_t hash = 2166136261u;
+        const auto* pixels = static_cast<const Uint8*>(screen->pixels);
+        for (int y = 0; y < screen->h; ++y)
+            for (int x = 0; x < screen->w * screen->format->BytesPerPixel; ++x)
+                hash = (hash ^ pixels[y * screen->pitch + x]) * 16777619u;
+        return hash;
+    }
+
+    const FrameCounter& counter_;
+    std::vector<int> wanted_;
+    Uint32 now_ = 0;
+};
+
+class Seek : public SdlFixture {};
+
+// Every wanted frame from the one sought on shows the picture of a playback with pictures.
+void expect_seeks_alike(const Replay& replay, int from, const std::vector<int>& wanted)
+{
+    FrameCounter straight_frames;
+    PicturesAt straight(straight_frames, wanted);
+    ASSERT_TRUE(play_back(replay, straight, &straight_frames).matched);
+    ASSERT_EQ(straight.hashes.size(), wanted.size());
+
+    SDL_Surface* shown = screen;
+    PicturesFrom seek(from, shown);
+    FrameCounter frames(&seek);
+    PicturesAt sought(frames, wanted);
+    screen = nullptr;
+    PlaybackResult played = play_back(replay, sought, &frames);
+    screen = shown;
+    EXPECT_TRUE(played.matched);
+    for (int frame : wanted) {
+        auto got = sought.hashes.find(frame);
+        if (frame < from)
+            EXPECT_EQ(got, sought.hashes.end()) << "frame " << frame << " drawn before the seek";
+        else if (got == sought.hashes.end())
+            ADD_FAILURE() << "frame " << frame << " not drawn";
+        else
+            EXPECT_EQ(got->second, straight.hashes[frame]) << "frame " << frame;
+    }
+}
+
+// Levels changed, weights shot and landed; the burst (frames 460 to 492 of `burst`) and the
+// field's reset; the wreck (frames 367 to 494 of `wreck`).
+TEST_F(Seek, FromTheFrameSoughtThePicturesAreThoseOfAPlaybackWithPictures)
+{
+    const struct {
+        const char* name;
+        int from;
+        std::vector<int> wanted;
+    } cases[] = {
+        {"levels.wbreplay", 100, {99, 100, 101, 9871}},
+        {"levels.wbreplay", 6000, {100, 6000, 6001, 9000, 9871}},
+        {"burst.wbreplay", 300, {300, 301, 459, 493, 514}},
+        {"burst.wbreplay", 493, {493, 494, 514}},
+        {"burst.wbreplay", 470, {493, 494, 514}},  // inside the burst: pictures from its end
+        {"wreck.wbreplay", 400, {400, 401, 494, 495, 588}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from frame " + std::to_string(c.from));
+        expect_seeks_alike(kept(c.name), c.from, c.wanted);
+    }
 }
 
 // The tracker's reading of the frames, where a score changes in a span's last frame or just after.

@@ -17,6 +17,7 @@
 #include "board/routes.h"
 #include "board/static_files.h"
 #include "board/storage.h"
+#include "board/table_cache.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ int serve(const Options& o)
     int queue = 2 * proofs;
     int threads = std::max(o.connections, 3 * proofs + 16);
     ProofPool pool("/proc/self/exe", proofs, queue);
-    std::unique_ptr<Storage> storage = open_storage(o.database, DATABASE_CONNECTIONS);
+    CachedStorage storage(open_storage(o.database, DATABASE_CONNECTIONS));
     SiteFolder site(o.site);
     RateBudget budget(o.sendings_per_minute);
-    BoardParts parts{*storage, pool, budget, site, o.origins, o.behind_proxy};
+    BoardParts parts{storage, pool, budget, site, o.origins, o.behind_proxy};
 
     httplib::Server server;
     // No SO_REUSEPORT (cpp-httplib's default): a second board on the same port fails to start

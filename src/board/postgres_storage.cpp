@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/connection_pool.h"
@@ -144,36 +145,36 @@ public:
 
     Ranks ranks(const Entry& entry) override
     {
-        auto c = pool_.lend();
-        c->ready();
-        return {ahead(*c, 3, entry.three_minutes, entry.seq) + 1, ahead(*c, 10, entry.ten_minutes, entry.seq) + 1};
+        return reading([&](Connection& c) {
+            return Ranks{ahead(c, 3, entry.three_minutes, entry.seq) + 1, ahead(c, 10, entry.ten_minutes, entry.seq) + 1};
+        });
     }
 
     TablePage table(int span, long page) override
     {
-        auto c = pool_.lend();
-        c->ready();
-        long long shown = c->exec(COUNT_SHOWN).integer(0, 0);
-        TablePage result;
-        result.pages = shown == 0 ? 1 : static_cast<int>((shown + PAGE_ENTRIES - 1) / PAGE_ENTRIES);
-        long long offset = (page - 1) * PAGE_ENTRIES;
-        Result rows = c->exec(table_query(span), {{number(PAGE_ENTRIES)}, {number(offset)}});
-        for (int i = 0; i < rows.rows(); ++i) {
-            result.entries.push_back(rows.entry(i));
-            result.entries.back().rank = static_cast<int>(offset) + i + 1;
-        }
-        return result;
+        return reading([&](Connection& c) {
+            long long shown = c.exec(COUNT_SHOWN).integer(0, 0);
+            TablePage result;
+            result.pages = shown == 0 ? 1 : static_cast<int>((shown + PAGE_ENTRIES - 1) / PAGE_ENTRIES);
+            long long offset = (page - 1) * PAGE_ENTRIES;
+            Result rows = c.exec(table_query(span), {{number(PAGE_ENTRIES)}, {number(offset)}});
+            for (int i = 0; i < rows.rows(); ++i) {
+                result.entries.push_back(rows.entry(i));
+                result.entries.back().rank = static_cast<int>(offset) + i + 1;
+            }
+            return result;
+        });
     }
 
     bool replay(const std::string& id, std::string& bytes) override
     {
-        auto c = pool_.lend();
-        c->ready();
-        Result r = c->exec(SELECT_REPLAY, {{id}}, true);
-        if (r.rows() != 1)
-            return false;
-        bytes = r.text(0, 0);
-        return true;
+        return reading([&](Connection& c) {
+            Result r = c.exec(SELECT_REPLAY, {{id}}, true);
+            if (r.rows() != 1)
+                return false;
+            bytes = r.text(0, 0);
+            return true;
+        });
     }
 
     TakeDown take_down(const std::string& id, const std::string& token_hash) override
@@ -197,6 +198,21 @@ public:
     }
 
 private:
+    // A read is tried once more on a connection made again: after the server restarts, each
+    // connection of the pool finds out only as it is used.
+    template <typename Read>
+    auto reading(Read read) -> decltype(read(std::declval<Connection&>()))
+    {
+        auto c = pool_.lend();
+        c->ready();
+        try {
+            return read(*c);
+        } catch (const StorageAway&) {
+            c->ready();
+            return read(*c);
+        }
+    }
+
     static void migrate(Connection& c)
     {
         c.exec("BEGIN");

@@ -33,10 +33,30 @@ struct WorkerAnswer {
     std::uint32_t why_size;
 };
 
-bool write_all(int fd, const void* data, std::size_t size)
+// Waits until fd is ready for `events`; with no deadline, at once.
+bool ready_by(int fd, short events, std::chrono::steady_clock::time_point* deadline)
+{
+    if (!deadline)
+        return true;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd pfd{fd, events, 0};
+        int ready = poll(&pfd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return ready > 0;
+    }
+}
+
+// Writes all of it; with a deadline, gives up at it (a worker that stopped reading).
+bool write_all(int fd, const void* data, std::size_t size, std::chrono::steady_clock::time_point* deadline)
 {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
+        if (!ready_by(fd, POLLOUT, deadline))
+            return false;
         ssize_t n = write(fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
@@ -53,17 +73,8 @@ bool read_all(int fd, void* data, std::size_t size, std::chrono::steady_clock::t
 {
     char* p = static_cast<char*>(data);
     while (size > 0) {
-        if (deadline) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd pfd{fd, POLLIN, 0};
-            int ready = poll(&pfd, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-                return false;
-        }
+        if (!ready_by(fd, POLLIN, deadline))
+            return false;
         ssize_t n = read(fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
@@ -169,10 +180,10 @@ ProofPool::Outcome ProofPool::prove(const std::string& bytes, Proof& proof)
 
 bool ProofPool::ask(Worker& w, const std::string& bytes, Proof& proof)
 {
-    std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
-    if (!write_all(w.to, &size, sizeof size) || !write_all(w.to, bytes.data(), bytes.size()))
-        return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROOF_MILLISECONDS);
+    std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+    if (!write_all(w.to, &size, sizeof size, &deadline) || !write_all(w.to, bytes.data(), bytes.size(), &deadline))
+        return false;
     WorkerAnswer a;
     if (!read_all(w.from, &a, sizeof a, &deadline) || a.why_size > MAX_WHY)
         return false;
@@ -208,7 +219,7 @@ int run_proof_worker()
                  p.three_minutes.score,    p.three_minutes.frame,
                  p.ten_minutes.score,      p.ten_minutes.frame,
                  static_cast<std::uint32_t>(why.size())};
-        if (!write_all(ANSWER_FD, &a, sizeof a) || !write_all(ANSWER_FD, why.data(), why.size()))
+        if (!write_all(ANSWER_FD, &a, sizeof a, nullptr) || !write_all(ANSWER_FD, why.data(), why.size(), nullptr))
             return 0;
     }
 }

@@ -125,6 +125,7 @@ TEST_F(BoardTest, TablesComeAPageAtATime)
     EXPECT_EQ(beyond->status, 200);
     EXPECT_NE(beyond->body.find("\"entries\":[]"), std::string::npos) << beyond->body;
     EXPECT_EQ(table_ids(*client, 10).size(), 25u);
+    EXPECT_EQ(client->Get("/api/board?span=3&page=500")->status, 200);
 }
 
 TEST_F(BoardTest, HiddenFromTheCommandLine)
@@ -134,8 +135,9 @@ TEST_F(BoardTest, HiddenFromTheCommandLine)
     send_game(*client, kept_game("wreck"));
     std::string id = json_field(s.body, "id");
     EXPECT_EQ(board_command({"hide", id, "--database", database()}), 0);
+    // Another process changed the database: the board's kept pages see it within a second.
+    EXPECT_TRUE(eventually([&] { return table_ids(*client).size() == 1; }));
     std::vector<std::string> ids = table_ids(*client);
-    EXPECT_EQ(ids.size(), 1u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0);
     EXPECT_EQ(client->Get(("/api/games/" + id + "/replay").c_str())->status, 404);
     Sent again = send_game(*client, kept_game("burst"));
@@ -143,7 +145,7 @@ TEST_F(BoardTest, HiddenFromTheCommandLine)
     EXPECT_EQ(table_ids(*client).size(), 1u);
 
     EXPECT_EQ(board_command({"unhide", id, "--database", database()}), 0);
-    EXPECT_EQ(table_ids(*client).size(), 2u);
+    EXPECT_TRUE(eventually([&] { return table_ids(*client).size() == 2; }));
     EXPECT_EQ(board_command({"hide", "0123456789abcdef", "--database", database()}), 1);
     EXPECT_NE(board_command({"hide", "not-an-id", "--database", database()}), 0);
 }

@@ -18,20 +18,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Waits for the condition with a generous limit: the machines are shared.
-bool eventually(const std::function<bool()>& condition, int seconds = 120)
-{
-    auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (Clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // SQLite's own check of the file: "ok" when it is whole.
 std::string integrity(const std::string& path)
 {
@@ -171,7 +157,10 @@ TEST_F(BoardTest, AFullDiskAnswers503AndKeepsTheDatabaseWhole)
     }
     std::string disk = scratch.file("disk");
     mkdir(disk.c_str(), 0700);
-    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k"), 0) << std::strerror(errno);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        SKIP_OR_FAIL(std::string("cannot mount a tmpfs here: ") + std::strerror(errno));
+        return;
+    }
     struct Unmount {
         std::string path;
         ~Unmount() { umount2(path.c_str(), MNT_DETACH); }

@@ -19,6 +19,17 @@ protected:
         client = board->client();
     }
     std::string database() const { return scratch.file("board.sqlite"); }
+    // A board stopped at the end stops cleanly: a sanitizer's report or a leak fails the test.
+    void TearDown() override
+    {
+        client.reset();
+        if (!board)
+            return;
+        if (board->pid() > 0) {
+            EXPECT_EQ(board->stop(), 0) << board->errors();
+        }
+        EXPECT_EQ(board->errors().find("Sanitizer"), std::string::npos) << board->errors();
+    }
 
     ScratchDir scratch;
     std::unique_ptr<BoardProcess> board;

@@ -1,5 +1,12 @@
 // Every limit of a sending, by name: a 4xx with one line, and nothing stored.
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "board/limits.h"
 #include "board_fixture.h"
@@ -115,6 +122,59 @@ TEST_F(BoardTest, ABodyInChunksOrCompressedIsRefused)
     EXPECT_TRUE(table_ids(*client).empty());
 }
 
+TEST_F(BoardTest, HeadersPastTheLimitAreRefused)
+{
+    start();
+    httplib::Headers many;
+    for (std::size_t i = 0; i <= MAX_HEADERS; ++i)
+        many.emplace("X-Filler-" + std::to_string(i), "1");
+    auto r = client->Get("/api/board", many);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 431) << r->body;
+    httplib::Headers large = {{"X-Filler", std::string(MAX_HEADER_BYTES / 2, 'a')},
+                              {"X-More", std::string(MAX_HEADER_BYTES / 2, 'b')}};
+    r = client->Get("/api/board", large);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 431) << r->body;
+    httplib::Headers within;
+    for (std::size_t i = 0; i + 8 < MAX_HEADERS; ++i)
+        within.emplace("X-Filler-" + std::to_string(i), "1");
+    EXPECT_EQ(client->Get("/api/board", within)->status, 200);
+}
+
+// A client that starts a request and stops sending is cut off by the read timeout, and holds
+// no thread past it.
+TEST_F(BoardTest, AStalledRequestIsCutOff)
+{
+    start();
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(board->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const char half[] = "POST /api/games?initials=ABC HTTP/1.1\r\nHost: board\r\nContent-Le";
+    ASSERT_EQ(send(fd, half, sizeof half - 1, 0), static_cast<ssize_t>(sizeof half - 1));
+    auto sent_at = std::chrono::steady_clock::now();
+    // Whatever it answers (a 4xx, or nothing), the board closes the connection.
+    std::string answer;
+    bool closed = false;
+    while (!closed) {
+        pollfd pfd{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&pfd, 1, 120000), 1) << "the board kept a stalled request open for two minutes";
+        char buffer[512];
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        closed = n <= 0;
+        if (n > 0)
+            answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 4", 0) == 0) << answer;
+    EXPECT_GE(std::chrono::steady_clock::now() - sent_at, std::chrono::seconds(READ_TIMEOUT_SECONDS - 1));
+    close(fd);
+    EXPECT_EQ(client->Get("/api/board")->status, 200);
+}
+
 TEST_F(BoardTest, EachSenderHasABudget)
 {
     start({"--sendings-per-minute", "3"});
@@ -140,6 +200,7 @@ const BadQuery BAD_QUERIES[] = {
     {"PageNegative", "/api/board?span=3&page=-1", 400},
     {"PageLeadingZero", "/api/board?span=3&page=01", 400},
     {"PageHuge", "/api/board?span=3&page=99999999999999999999", 400},
+    {"PagePastTheDeepest", "/api/board?span=3&page=501", 400},
     {"PageNotANumber", "/api/board?span=3&page=two", 400},
     {"ReplayIdShort", "/api/games/0123456789abcde/replay", 404},
     {"ReplayIdUpperCase", "/api/games/0123456789ABCDEF/replay", 404},

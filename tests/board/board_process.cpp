@@ -198,3 +198,14 @@ std::vector<std::string> table_ids(httplib::Client& client, int span)
             return ids;
     }
 }
+
+bool eventually(const std::function<bool()>& condition, int seconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}

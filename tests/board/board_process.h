@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,6 +50,8 @@ struct Sent {
     std::string retry_after;
 };
 Sent send_game(httplib::Client& client, const std::string& bytes, const std::string& initials = "ABC");
+// Waits for the condition with a generous limit: the machines are shared.
+bool eventually(const std::function<bool()>& condition, int seconds = 120);
 // The value of a field in a flat part of a JSON answer: "id":"...", "pages":5.
 std::string json_field(const std::string& body, const std::string& name);
 // Every entry's id on a span's table, in order, over all its pages.
