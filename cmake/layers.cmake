@@ -3,9 +3,8 @@
 # (include) and as the test include_layers (cmake -P).
 cmake_policy(SET CMP0057 NEW)
 set(below_shell attract replay play screen base)
-# A replay stands between the loops and the platform; each platform's half of keeping games is
-# in src/replay/<platform>.
-set(below_replay play screen base desktop web)
+# A replay stands between the loops and the platform.
+set(below_replay play screen base)
 # The board proves games with the replay's rules; nothing of the game includes it.
 set(below_board replay)
 set(below_attract screen base)

@@ -65,6 +65,8 @@ void interpret(Table& t, const std::string& piece)
 Table model(const std::uint8_t* data, size_t size)
 {
     Table t;
+    if (size > HOF_STORED_LIMIT)
+        return t;
     size_t pos = 0;
     while (pos < size) {
         size_t n = 0;

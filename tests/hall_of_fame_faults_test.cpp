@@ -164,6 +164,7 @@ public:
         o.timeout_seconds = 60;
         o.file_size_limit = file_size_limit;
         o.fallocate_error = fallocate_error;
+        o.fsync_error = fsync_error;
         if (player) {
             o.uid = player->uid;
             o.gid = player->gid;
@@ -193,6 +194,8 @@ public:
 
     // When set, the game's fallocate(2) fails with it, whatever room the disk has.
     int fallocate_error = 0;
+    // When set, the game's fsync(2) fails with it: the disk did not take the file.
+    int fsync_error = 0;
 
     // Where the copy of the game for an unprivileged player lies.
     std::string game() const { return scratch_.file("game"); }
@@ -578,6 +581,17 @@ const FileKind file_kinds[] = {
      [](FileScene& t) {
          t.expect_untouched(t.rc());
          t.expect_untouched(t.elsewhere("other-name"));
+         EXPECT_EQ(t.home_entries(), only_rc);
+     }},
+    // A replacement that could not be written back is not renamed over the table.
+    {"RefusedSyncKeepsTheStoredTable", -1,
+     [](FileScene& t) {
+         t.fsync_error = EIO;
+         t.stored_file(t.rc(), 0640, false);
+         return std::string();
+     },
+     [](FileScene& t) {
+         t.expect_untouched(t.rc());
          EXPECT_EQ(t.home_entries(), only_rc);
      }},
     {"ReadOnlyHomeKeepsTheFileAsItWas", -1,

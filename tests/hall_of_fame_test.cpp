@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"huge_negative_clamped", "high1=-99999999999999999999\n", 0, "AAA", -2147483647 - 1},
         // A line longer than 79 characters arrives in pieces; the second piece is its own line.
         ReadCase{"long_line_in_pieces", std::string(79, 'x') + "high1=7\n", 0, "AAA", 7},
-        ReadCase{"nul_inside_line", std::string("name1=A\0BC\n", 11), 0, "AAA", 53940}),
+        ReadCase{"nul_inside_line", std::string("name1=A\0BC\n", 11), 0, "AAA", 53940},
+        // A file larger than any table is not the game's: none of it is read.
+        ReadCase{"file_at_the_limit_read", "high1=7\n" + std::string(HOF_STORED_LIMIT - 8, '\n'), 0, "AAA", 7},
+        ReadCase{"file_over_the_limit_unread", "high1=7\n" + std::string(HOF_STORED_LIMIT - 7, '\n'), 0, "AAA", 53940}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(HallOfFameTest, WriterPutsTenLinesInRankOrder)

@@ -1,5 +1,7 @@
-// The games kept at exit: last.wbreplay and best.wbreplay in the game's state folder, written
-// with the hall of fame's care, and nothing of anyone else's followed or replaced.
+// The games kept: on the desktop at exit, last.wbreplay and best.wbreplay in the game's state
+// folder, written with the hall of fame's care, and nothing of anyone else's followed or
+// replaced; where the game ends without an exit (the browser), each game at once, the storage
+// keeping only what it is handed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,27 +9,34 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "harness/process.h"
-#include "harness/refuse_fallocate.h"
+#include "harness/refuse_call.h"
 #include "harness/skip.h"
+#include "base/asked_replays.h"
+#include "base/storage.h"
 #include "replay/kept_games.h"
 #include "replay/replay_file.h"
+#include "replay/wanted_replay.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-Replay game(int score)
+// Games of one score differ by `take`.
+Replay game(int score, unsigned take = 0)
 {
     Replay r;
-    r.seed = 77u + static_cast<unsigned>(score);
+    r.seed = 77u + static_cast<unsigned>(score) + 1000u * take;
     r.frames = 300;
     r.score = score;
     r.level = 2;
@@ -90,6 +99,13 @@ protected:
     }
     std::string folder() const { return home.file(".local/state/wobbleboom"); }
     std::string kept(const char* name) const { return read_file(folder() + "/" + name); }
+    // The state folder as one run that played one game left it.
+    void kept_from_a_run_before(int score) const
+    {
+        std::error_code ec;
+        fs::remove_all(folder(), ec);
+        play_and_exit({score});
+    }
 
     ScratchDir home;
 };
@@ -153,18 +169,60 @@ TEST_F(KeptGames, TheBestIsReplacedOnlyByAHigherScore)
     EXPECT_EQ(kept("best.wbreplay"), encoded(game(1))) << "a file that is no replay holds no score";
 }
 
-TEST_F(KeptGames, ADiskThatRefusesRoomLeavesTheOldFilesWhole)
+// The run's best against the one kept: a lower score, or the same score in another game, leaves it.
+TEST_F(KeptGames, TheKeptBestGivesWayOnlyToAHigherScore)
 {
-    play_and_exit({5});
-    run([] {
-        if (!refuse_fallocate(ENOSPC))
-            _exit(3);
-        keep_game(game(6));
-        store_kept_games();
-    });
-    EXPECT_EQ(kept("last.wbreplay"), encoded(game(5)));
-    EXPECT_EQ(kept("best.wbreplay"), encoded(game(5)));
-    EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay"})) << "no stray file";
+    const struct {
+        const char* name;
+        Replay played;
+        Replay best;
+    } cases[] = {
+        {"lower", game(400), game(500)},
+        {"equal, another game", game(500, 1), game(500)},
+        {"higher", game(600), game(600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(kept_from_a_run_before(500));
+        Replay played = c.played;
+        run([played] {
+            keep_game(played);
+            store_kept_games();
+        });
+        EXPECT_EQ(kept("best.wbreplay"), encoded(c.best));
+        EXPECT_EQ(kept("last.wbreplay"), encoded(c.played));
+    }
+}
+
+// A disk that refuses room, or fails to write the file back: the write is no success, and the
+// old files stay whole, with no stray file.
+TEST_F(KeptGames, ADiskThatRefusesTheWriteLeavesTheOldFilesWhole)
+{
+    const struct {
+        const char* name;
+        bool (*refuse)(int error);
+        int error;
+    } cases[] = {
+        {"room refused", refuse_fallocate, ENOSPC},
+        {"sync failed", refuse_fsync, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(kept_from_a_run_before(5));
+        auto refuse = c.refuse;
+        int error = c.error;
+        run([refuse, error] {
+            if (!refuse(error))
+                _exit(3);
+            keep_game(game(6));
+            store_kept_games();
+            if (storage().write(LAST_GAME, encode_replay(game(7))))
+                _exit(4);
+        });
+        EXPECT_EQ(kept("last.wbreplay"), encoded(game(5)));
+        EXPECT_EQ(kept("best.wbreplay"), encoded(game(5)));
+        EXPECT_EQ(names_in(folder()), (std::set<std::string>{"last.wbreplay", "best.wbreplay"})) << "no stray file";
+    }
 }
 
 // What stands where a kept file or the folder would go is left as it is, and nothing is written
@@ -234,6 +292,140 @@ TEST_F(KeptGames, AnotherUsersFileOrFolderIsLeftAlone)
     ASSERT_EQ(chown(folder().c_str(), nobody, nobody), 0);
     play_and_exit({8});
     EXPECT_EQ(kept("best.wbreplay"), encoded(game(7))) << "a folder of another user's is not written into";
+}
+
+// A page's storage: it keeps what it is handed, under the name it is handed, and decides nothing.
+class PageStorage : public Storage {
+public:
+    bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) override
+    {
+        auto kept = items.find(name);
+        if (kept == items.end() || kept->second.size() > limit)
+            return false;
+        bytes = kept->second;
+        return true;
+    }
+    bool write(const char* name, const std::vector<std::uint8_t>& bytes) override
+    {
+        items[name] = bytes;
+        return true;
+    }
+    bool ends_without_exit() const override { return true; }
+
+    std::map<std::string, std::vector<std::uint8_t>> items;
+};
+
+std::string kept_in(const PageStorage& page, const char* name)
+{
+    auto kept = page.items.find(name);
+    return kept == page.items.end() ? "<nothing>" : std::string(kept->second.begin(), kept->second.end());
+}
+
+// A run of its own on a page's storage, what the game kept living as long as the process: what
+// `body` found wrong, through a pipe.
+std::string run_on_a_page(const std::function<std::string(PageStorage&)>& body)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return "no pipe";
+    run([&body, &report] {
+        close(report[0]);
+        PageStorage page;
+        set_storage(&page);
+        std::string wrong = body(page);
+        set_storage(nullptr);
+        (void)!write(report[1], wrong.data(), wrong.size());
+        close(report[1]);
+    });
+    close(report[1]);
+    std::string wrong;
+    char buf[512];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;)
+        wrong.append(buf, static_cast<std::size_t>(n));
+    close(report[0]);
+    return wrong;
+}
+
+// Where the game ends without an exit, each game is kept as it ends, and the game alone decides
+// which is the best: after each game the page holds the last and the best, whatever it held.
+TEST(KeptGamesAtOnce, EachGameIsHandedOverAsItEndsWithTheBestDecidedByTheGame)
+{
+    const struct {
+        const char* name;
+        std::vector<Replay> held;  // the page's best before the run, if any
+        std::vector<Replay> played;
+        std::vector<Replay> best;  // after each game
+    } cases[] = {
+        {"nothing held", {}, {game(300), game(200), game(300, 1), game(301)},
+         {game(300), game(300), game(300), game(301)}},
+        {"a higher best held", {game(500)}, {game(400), game(500, 1)}, {game(500), game(500)}},
+        {"a lower best held", {game(100)}, {game(400), game(200)}, {game(400), game(400)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_on_a_page([&c](PageStorage& page) {
+            if (!c.held.empty())
+                page.items[BEST_GAME] = encode_replay(c.held[0]);
+            std::string wrong;
+            for (std::size_t i = 0; i < c.played.size(); ++i) {
+                keep_game(c.played[i]);
+                if (kept_in(page, LAST_GAME) != encoded(c.played[i]))
+                    wrong += "game " + std::to_string(i) + ": not the last kept; ";
+                if (kept_in(page, BEST_GAME) != encoded(c.best[i]))
+                    wrong += "game " + std::to_string(i) + ": not the best kept; ";
+            }
+            return wrong;
+        }), "");
+    }
+}
+
+// A game ended by a replay asked for is a fragment: the page's last game stays the one before
+// it (or nothing), while a higher score than the best's still makes it the best. Once the replay
+// has been taken, the next game is the last again.
+TEST(KeptGamesAtOnce, AGameEndedByAReplayAskedForNeverTakesTheLastGamesPlace)
+{
+    const struct {
+        const char* name;
+        bool asked_first;  // a replay asked for before the run's first game ends
+        int second;        // the score of the game the replay ends
+        const char* last;  // the page's last game after it
+        const char* best;
+    } cases[] = {
+        {"after a game, lower", false, 100, "first", "first"},
+        {"after a game, higher", false, 900, "first", "second"},
+        {"the run's first game", true, 100, "<nothing>", "second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_on_a_page([&c](PageStorage& page) {
+            const Replay first = game(300), second = game(c.second, 1), third = game(50, 2);
+            const std::map<std::string, std::string> named = {
+                {"first", encoded(first)}, {"second", encoded(second)}, {"<nothing>", "<nothing>"}};
+            std::vector<std::uint8_t> file = encode_replay(game(7));
+            auto ask = [&file] {
+                std::copy(file.begin(), file.end(), room_for_asked_replay(file.size()));
+                bool waiting_before = false;
+                std::string why;
+                return replay_asked(waiting_before, why) ? "" : "the replay refused: " + why + "; ";
+            };
+            std::string wrong;
+            if (!c.asked_first)
+                keep_game(first);
+            wrong += ask();
+            keep_game(second);
+            if (kept_in(page, LAST_GAME) != named.at(c.last))
+                wrong += "the fragment took the last game's place; ";
+            if (kept_in(page, BEST_GAME) != named.at(c.best))
+                wrong += "not the best kept; ";
+            Replay taken;
+            if (!take_wanted_replay(taken))
+                wrong += "no replay waiting; ";
+            keep_game(third);
+            if (kept_in(page, LAST_GAME) != encoded(third))
+                wrong += "the game after the replay is not the last; ";
+            return wrong;
+        }), "");
+    }
 }
 
 }  // namespace

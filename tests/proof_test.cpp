@@ -280,7 +280,7 @@ TEST(Proof, WhatTheReaderRefusesIsNotExact)
     bytes[bytes.size() / 2] ^= 0x10;
     Proof proof = prove_replay(bytes.data(), bytes.size());
     EXPECT_FALSE(proof.exact);
-    EXPECT_EQ(proof.why, "damaged: its check sum does not match");
+    EXPECT_EQ(proof.why, "changed or cut short since it was saved");
     EXPECT_EQ(proof.frames, 0);
     EXPECT_FALSE(prove_replay(nullptr, 0).exact);
 }

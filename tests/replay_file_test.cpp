@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/largest_allocation.h"
 #include "harness/resealed.h"
 #include "replay/replay_file.h"
 
@@ -121,10 +122,12 @@ TEST(ReplayFile, FilesThatAreNoPlayableReplayAreNamedForWhatTheyAre)
     } cases[] = {
         {"empty", {}, "not a replay"},
         {"a picture", png, "not a replay"},
-        {"another rules version", resealed(other_rules), "another version of the rules (2; this game plays 1)"},
-        {"another format", other_format, "another format (2"},
-        {"a changed byte", [&] { Bytes b = good; b[20] ^= 1; return b; }(), "damaged"},
-        {"a byte more inside", resealed(trailing), "damaged"},
+        {"another rules version", resealed(other_rules),
+         "played under another version of the game's rules (2; this one plays 1)"},
+        {"another format", other_format, "saved by another version of the game (file format 2; this one reads 1)"},
+        {"a changed byte", [&] { Bytes b = good; b[20] ^= 1; return b; }(), "changed or cut short since it was saved"},
+        {"cut short", Bytes(good.begin(), good.end() - 5), "changed or cut short since it was saved"},
+        {"a byte more inside", resealed(trailing), "changed since it was saved: what it holds is not a game"},
         {"too large", Bytes(MAX_REPLAY_BYTES + 1, 'W'), "too large"},
     };
     for (const auto& c : cases) {
@@ -156,7 +159,41 @@ TEST(ReplayFile, HostileBodiesAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NE(refusal(c.bytes).find("damaged"), std::string::npos);
+        EXPECT_NE(refusal(c.bytes).find("what it holds is not a game"), std::string::npos);
+    }
+}
+
+// Without check words, the body ends with the last event: a cut inside it leaves a file that holds
+// together up to its last byte, sealed again, so only the reader's own end stops it.
+TEST(ReplayFile, ABodyCutInsideItsLastEventIsRefused)
+{
+    const struct {
+        const char* name;
+        ReplayEvent last;
+    } cases[] = {
+        {"a key with its modifiers", {40, ReplayEventKind::KEY_DOWN, SDLK_F4, 0}},
+        {"a key with a long symbol", {40, ReplayEventKind::KEY_UP, SDLK_LAST - 1, KMOD_LALT}},
+        {"a pointer that stays", {40, ReplayEventKind::MOTION, 320, 0}},
+        {"a pointer far across", {40, ReplayEventKind::MOTION, 20000, 0}},
+        {"a button", {40, ReplayEventKind::BUTTON_DOWN, SDL_BUTTON_LEFT, 0}},
+        {"a quit", {40, ReplayEventKind::QUIT, 0, 0}},
+        {"a common key far from the last", {200, ReplayEventKind::KEY_DOWN, SDLK_SPACE, 0}},
+    };
+    for (const auto& c : cases) {
+        Replay r;
+        r.frames = 200;
+        r.events = {{1, ReplayEventKind::KEY_DOWN, SDLK_LEFT, 0}, c.last};
+        Replay without = r;
+        without.events.pop_back();
+        Bytes whole = encode_replay(r);
+        std::size_t event_bytes = whole.size() - encode_replay(without).size();
+        ASSERT_GE(event_bytes, 2u) << c.name;
+        for (std::size_t cut = 1; cut < event_bytes; ++cut) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(cut) + " of its bytes cut");
+            Bytes bytes = whole;
+            bytes.erase(bytes.end() - 4 - static_cast<long>(cut), bytes.end() - 4);
+            EXPECT_NE(refusal(resealed(bytes)).find("what it holds is not a game"), std::string::npos);
+        }
     }
 }
 
@@ -168,7 +205,23 @@ TEST(ReplayFile, AnEventCountBeyondTheFileIsRefusedUnread)
     std::size_t count_at = 15 + 3 + 3 + 2;
     ASSERT_EQ(bytes[count_at], r.events.size());
     bytes[count_at] = 0x7f;
-    EXPECT_NE(refusal(resealed(bytes)).find("damaged"), std::string::npos);
+    EXPECT_NE(refusal(resealed(bytes)).find("what it holds is not a game"), std::string::npos);
+}
+
+// 15 bytes of header, one frame, score 0, level 1, the end and a count of 2^31 - 1, sealed: a
+// reader that trusted the count would reserve 32 GiB for events that are not there.
+TEST(ReplayFile, ACountOfTwoToTheThirtyFirstLessOneInATinyFileIsRefusedWithoutReservingRoom)
+{
+    Replay tiny;
+    tiny.frames = 1;
+    Bytes bytes = encode_replay(tiny);
+    ASSERT_EQ(bytes[bytes.size() - 5], 0) << "the count, just before the check sum";
+    bytes.erase(bytes.end() - 5);
+    bytes.insert(bytes.end() - 4, {0xff, 0xff, 0xff, 0xff, 0x07});
+    ASSERT_EQ(bytes.size(), 24u + 4u) << "24 bytes and the check sum";
+    largest_allocation_since_last_call();
+    EXPECT_NE(refusal(resealed(bytes)).find("what it holds is not a game"), std::string::npos);
+    EXPECT_LE(largest_allocation_since_last_call(), 256u) << "reserved for events the file cannot hold";
 }
 
 }  // namespace

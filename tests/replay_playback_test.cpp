@@ -2,6 +2,7 @@
 // the same end; a replay that leaves the recorded game says at which frame.
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/viewer.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -240,6 +242,120 @@ TEST_F(ReplayPlayback, TheViewerPausesAndSpeedsUpWithoutTouchingTheGame)
     EXPECT_GT(again.unlike, 0) << "the speed is shown over the picture";
     EXPECT_LT(again.shown.size(), recorded.shown.size() / 2) << "at 16x only some pictures are shown";
     EXPECT_EQ(vp->frame() - replay.frames, 40) << "the pause held the game for 40 of the viewer's polls";
+}
+
+TEST_F(ReplayPlayback, EscapeOrClosingTheWindowLeavesAPausedReplayAtOnce)
+{
+    Replay replay;
+    record(5, restless_player(*vp, 5, 1500, key_down(SDLK_ESCAPE)), replay);
+    const struct {
+        const char* name;
+        SDL_Event leave;
+    } leaves[] = {{"ESC", key_down(SDLK_ESCAPE)}, {"window closed", quit_event()}};
+    for (const auto& c : leaves) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        vp->at_frame(300, key_down(SDLK_SPACE));
+        vp->at_frame(320, c.leave);
+        // Only this second SPACE would end the pause otherwise.
+        vp->at_frame(900, key_down(SDLK_SPACE));
+        Viewer viewer(*vp);
+        random_seed(1);
+        Playback playback(viewer, replay);
+        set_platform(&playback);
+        play_game();
+        set_platform(vp.get());
+        EXPECT_TRUE(playback.viewer_left());
+        EXPECT_LT(playback.frames(), 310) << "the game ran on after the pause";
+        EXPECT_LT(vp->frame(), 900) << "the viewer left only after the pause ended";
+    }
+}
+
+TEST_F(ReplayPlayback, TheLabelLeavesTheStatusLineAndTheEndSaysSoUnderACard)
+{
+    // The status line's rows of the recorded game, at the end of each frame.
+    int status_h = font_h() + 2;
+    auto status_of = [status_h](const SDL_Surface* s) {
+        std::uint64_t hash = 14695981039346656037ull;
+        const Uint8* p = static_cast<const Uint8*>(s->pixels);
+        for (int i = 0; i < status_h * s->pitch; ++i)
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        return hash;
+    };
+    std::map<int, std::uint64_t> status_at;
+    random_seed(5);
+    vp->before_batch = restless_player(*vp, 5, 600, key_down(SDLK_ESCAPE));
+    vp->frame_end = [&] { status_at[vp->frame()] = status_of(screen); };
+    Recorder recorder(*vp);
+    set_platform(&recorder);
+    bool recorded_quit = play_game();
+    set_platform(vp.get());
+    Replay replay;
+    ASSERT_TRUE(recorder.finish(recorded_quit, replay));
+
+    // Up to 16x, paused a while, on at 16x to the end: every picture shows a status line the game
+    // drew at that frame or shortly before.
+    fresh();
+    for (int frame = 100; frame < 104; ++frame)
+        vp->at_frame(frame, key_down(SDLK_RIGHT));
+    vp->at_frame(200, key_down(SDLK_SPACE));
+    vp->at_frame(210, key_down(SDLK_SPACE));
+    Viewer viewer(*vp);
+    random_seed(1);
+    Playback playback(viewer, replay);
+    int shows = 0;
+    int status_hidden = 0;
+    vp->after_show = [&] {
+        ++shows;
+        std::uint64_t seen = status_of(vp->shown());
+        int f = playback.frames();
+        // At 16x a picture goes up once in 16 frames; before the first frame nothing is drawn.
+        bool drawn = f < 1;
+        for (int back = f + 1; back >= f - 16 && !drawn; --back)
+            drawn = status_at.count(back) && status_at[back] == seen;
+        status_hidden += !drawn;
+    };
+    set_platform(&playback);
+    bool quit = play_game();
+    set_platform(vp.get());
+    ASSERT_TRUE(playback.matches(quit));
+    EXPECT_EQ(viewer.speed(), 16);
+    EXPECT_EQ(status_hidden, 0) << "the label hid the status line in " << status_hidden << " of " << shows
+                                << " pictures";
+
+    // Held at the end: a card over the game's last picture, then the picture whole, then a key leaves.
+    std::uint64_t last_picture = picture_hash(screen);
+    std::uint64_t last_status = status_of(screen);
+    std::vector<std::uint64_t> shown;
+    vp->after_show = [&] {
+        shown.push_back(picture_hash(vp->shown()));
+        status_hidden += status_of(vp->shown()) != last_status;
+    };
+    vp->at_frame(vp->frame() + 3, key_down(SDLK_SPACE));
+    vp->at_frame(vp->frame() + 6, key_down(SDLK_RIGHT));
+    viewer.hold_last_picture(screen, score, level);
+    ASSERT_EQ(shown.size(), 2u) << "the card, then the game's picture alone";
+    EXPECT_NE(shown[0], last_picture) << "no card";
+    EXPECT_EQ(shown[1], last_picture) << "the game's last picture, whole once the card is gone";
+    EXPECT_EQ(picture_hash(screen), last_picture) << "the game's last picture, put back under the card";
+    EXPECT_EQ(status_hidden, 0) << "the card hid the status line";
+}
+
+// Each RIGHT doubles the speed up to 16x, and each LEFT halves it down to 1x, however often pressed.
+TEST_F(ReplayPlayback, TheViewersSpeedStopsAtSixteenAndAtOne)
+{
+    Viewer viewer(*vp);
+    SDL_Event event;
+    auto press = [&](SDLKey key) {
+        vp->at_frame(vp->frame() + 1, key_down(key));
+        while (viewer.poll_event(&event)) {
+        }
+        return viewer.speed();
+    };
+    for (int expected : {2, 4, 8, 16, 16, 16})
+        EXPECT_EQ(press(SDLK_RIGHT), expected);
+    for (int expected : {8, 4, 2, 1, 1, 1})
+        EXPECT_EQ(press(SDLK_LEFT), expected);
 }
 
 }  // namespace

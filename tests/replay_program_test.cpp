@@ -133,8 +133,8 @@ TEST_F(ReplayProgram, WhatIsNoPlayableReplayIsRefusedInOneLine)
         std::string says;
     } cases[] = {
         {"missing", "No such file or directory"}, {"empty", "not a replay"},
-        {"picture.png", "not a replay"},          {"cut.wbreplay", "damaged"},
-        {"rules.wbreplay", "another version of the rules"}, {"fifo", "not a plain file"},
+        {"picture.png", "not a replay"},          {"cut.wbreplay", "cut short since it was saved"},
+        {"rules.wbreplay", "another version of the game's rules"}, {"fifo", "not a plain file"},
         {"huge", "too large"},                    {"", "not a plain file"},
     };
     for (const char* mode : {"", "--check", "--link"}) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "harness/process.h"
@@ -127,6 +128,19 @@ TEST_F(StartupTest, QuitRequestWritesTheTableBack)
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file(rc()), stored_table);
+}
+
+// WOBBLEBOOM_QUIT_LOG: one line appended for each run, what ended it and where.
+TEST_F(StartupTest, TheQuitLogNamesAFailedStartUp)
+{
+    std::string log = home_.file("quit.log");
+    for (int run = 1; run <= 2; ++run) {
+        ProcessOptions o = options(game_.path());
+        o.env.emplace_back("WOBBLEBOOM_QUIT_LOG", log);
+        EXPECT_EQ(run_game(o).exit_status, 0);
+        std::regex lines("([0-9]+\\.[0-9] s after start: start-up failed\n){" + std::to_string(run) + "}");
+        EXPECT_TRUE(std::regex_match(read_file(log), lines)) << read_file(log);
+    }
 }
 
 }  // namespace

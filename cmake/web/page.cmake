@@ -18,7 +18,7 @@ endif()
 include("${seam_dir}/seam.cmake")
 target_include_directories(wobbleboom_core PRIVATE "${seam_dir}")
 file(GLOB seam_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/web/*.cpp" "${PROJECT_SOURCE_DIR}/src/web/*.h"
-  "${PROJECT_SOURCE_DIR}/src/replay/web/*.cpp"
+  "${PROJECT_SOURCE_DIR}/src/replay/*.cpp" "${PROJECT_SOURCE_DIR}/src/replay/*.h"
      "${web_page}/*.js" "${web_page}/index.html" "${PROJECT_SOURCE_DIR}/tests/web/*.js" "${PROJECT_SOURCE_DIR}/bench/web/*.js")
 add_custom_command(OUTPUT "${seam_dir}/checked"
   COMMAND "${WOBBLEBOOM_NODE}" "${CMAKE_CURRENT_LIST_DIR}/seam.js" check "${PROJECT_SOURCE_DIR}" "${seam_dir}/checked"

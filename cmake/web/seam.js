@@ -1,7 +1,7 @@
 'use strict';
 // The seam between the game and the page from its one table, src/web/page/contract.js.
 //   node seam.js write CONTRACT DIR
-//     writes DIR/web_seam.h (the game's side: sizes, offsets, the frame log's order) and
+//     writes DIR/web_seam.h (the game's side: sizes, offsets, the orders of fields and names) and
 //     DIR/seam.cmake (the link's exports and runtime methods, the screen's size), each only when
 //     it changes;
 //   node seam.js check ROOT STAMP
@@ -33,6 +33,13 @@ function names(contract) {
     else for (const value of values)
       if (typeof value !== 'string' || !NAME.test(value)) problems.push(`contract.js's ${list} holds ${JSON.stringify(value)}, not a name`);
   }
+  for (const [what, { name, key }] of Object.entries(contract.storage))
+    if (typeof name !== 'string' || !/^[A-Za-z0-9_.-]+$/.test(name) || typeof key !== 'string' || !key)
+      problems.push(`contract.js's storage.${what} is not {name, key}`);
+  for (const [field, type] of Object.entries(contract.replayEnd))
+    if (!NAME.test(field) || !['boolean', 'int'].includes(type)) problems.push(`contract.js's replayEnd.${field} is ${type}`);
+  if (!Array.isArray(contract.playing) || contract.playing.length === 0 || !contract.playing.every((what) => NAME.test(what)))
+    problems.push(`contract.js's playing is ${JSON.stringify(contract.playing)}, not a list of names`);
   for (const [key, value] of Object.entries(contract.hooks))
     if (key !== value) problems.push(`contract.js's hook ${key} is called ${value}`);
   for (const [what, value] of [['screen.width', contract.screen.width], ['screen.height', contract.screen.height],
@@ -62,6 +69,21 @@ struct RectField {
 };
 constexpr int RECT_BYTES = ${contract.rect.bytes};
 ${rectFields.join('\n')}
+
+// What the page keeps for the game (storage): the game's names, and no others.
+constexpr const char* STORED_NAMES[] = {${Object.values(contract.storage).map(({ name }) => `"${name}"`).join(', ')}};
+
+// How a replay asked for ended (replayEnd), field by field in the order the page reads them.
+enum ReplayEndField {
+${Object.keys(contract.replayEnd).map((name) => `    REPLAY_END_${constantName(name)},`).join('\n')}
+    REPLAY_END_FIELDS
+};
+
+// What the game plays now (playing), in the order the page names them.
+enum PlayingName {
+${contract.playing.map((what) => `    PLAYING_${constantName(what)},`).join('\n')}
+    PLAYING_NAMES
+};
 
 // web_frame_log_layout()'s entries, in the order the page reads them.
 enum FrameLogEntry {
@@ -99,16 +121,19 @@ function check(root, stamp) {
   const page = path.join(root, 'src', 'web', 'page');
   const contract = require(path.join(page, 'contract.js'));
   const problems = names(contract);
-  // The game's side: src/web and the browser's half of keeping games.
-  const cppFiles = [path.join(root, 'src', 'web'), path.join(root, 'src', 'replay', 'web')]
-    .flatMap((dir) => filesIn(dir, ['.cpp', '.h']));
+  // The game's side of the seam: src/web.
+  const cppFiles = filesIn(path.join(root, 'src', 'web'), ['.cpp', '.h']);
   const cpp = cppFiles.map(read);
+  // What the page keeps is named by the game (src/replay).
+  const replay = filesIn(path.join(root, 'src', 'replay'), ['.cpp', '.h']).map(read).join('\n');
+  for (const { name } of Object.values(contract.storage))
+    if (!replay.includes(`"${name}"`)) problems.push(`storage: ${name} is in contract.js but src/replay keeps nothing under it`);
   // Every script that reaches the game: the page's, and the tests' and benchmarks' beside it.
   const scripts = [page, path.join(root, 'tests', 'web'), path.join(root, 'bench', 'web')]
     .filter((dir) => fs.existsSync(dir)).flatMap((dir) => filesIn(dir, ['.js'])).map(read);
   const gameJs = read(path.join(page, 'game.js'));
 
-  compare(problems, 'a hook the game calls (Module.name in src/web, src/replay/web)', new Set(Object.values(contract.hooks)),
+  compare(problems, 'a hook the game calls (Module.name in src/web)', new Set(Object.values(contract.hooks)),
           found(cpp, /\bModule\.(\w+)/g));
   compare(problems, 'a hook game.js gives the game (hooks.name in game.js)', new Set(Object.keys(contract.hooks)),
           found([gameJs], /\bhooks\.(\w+)/g));

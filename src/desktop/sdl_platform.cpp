@@ -137,29 +137,27 @@ private:
     // with the window's return stay queued, its expose among them. Whatever the player let go
     // meanwhile never reaches the game (the window has no focus, and SDL 2 passes on no pad input
     // then), so the game lets go of every key and pad direction, as the page does when hidden.
+    // The wait is SDL_WaitEvent's, without its null event (some sdl12-compat releases copy the
+    // event into the null pointer). The window's state is asked before each event is taken: under
+    // sdl12-compat it can tell of the window's return while no event has, and the event may come
+    // only with the next input (a stick's release was seen held back 20 s until then).
     bool hold_while_minimised(SDL_Event* event)
     {
-        while (wait_for_an_event() && !(SDL_GetAppState() & SDL_APPACTIVE)) {
-            if (SDL_PollEvent(event) && (event->type == SDL_QUIT || is_alt_f4(*event)))
+        for (;;) {
+            SDL_PumpEvents();
+            if (SDL_GetAppState() & SDL_APPACTIVE)
+                break;
+            int found = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+            if (found < 0)
+                break;
+            if (found == 0)
+                SDL_Delay(10);
+            else if (event->type == SDL_QUIT || is_alt_f4(*event))
                 return true;
         }
         pad_keys_.let_go();
         letting_go_ = true;
         return false;
-    }
-
-    // SDL_WaitEvent's wait, leaving the event queued: SDL_WaitEvent(NULL) is SDL 1.2's way, but
-    // some sdl12-compat releases copy the event into the null pointer.
-    static bool wait_for_an_event()
-    {
-        SDL_Event next;
-        for (;;) {
-            SDL_PumpEvents();
-            int found = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_ALLEVENTS);
-            if (found != 0)
-                return found > 0;
-            SDL_Delay(10);
-        }
     }
 
     bool presents_late_ = on_sdl12_compat();

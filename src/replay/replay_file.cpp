@@ -266,18 +266,18 @@ bool decode_replay(const std::uint8_t* data, std::size_t size, Replay& replay, s
     Reader in(data + sizeof MAGIC, size - sizeof MAGIC);
     unsigned format = in.byte();
     if (format != REPLAY_FORMAT) {
-        why = "a replay of another format (" + std::to_string(format) + "; this game reads " +
+        why = "saved by another version of the game (file format " + std::to_string(format) + "; this one reads " +
               std::to_string(REPLAY_FORMAT) + ")";
         return false;
     }
     if (size < HEADER_BYTES + CRC_BYTES ||
         Reader(data + size - CRC_BYTES, CRC_BYTES).word(4) != replay_check_sum(data, size - CRC_BYTES)) {
-        why = "damaged: its check sum does not match";
+        why = "changed or cut short since it was saved";
         return false;
     }
     unsigned rules = in.word(2);
     if (rules != RULES_VERSION) {
-        why = "recorded with another version of the rules (" + std::to_string(rules) + "; this game plays " +
+        why = "played under another version of the game's rules (" + std::to_string(rules) + "; this one plays " +
               std::to_string(RULES_VERSION) + ")";
         return false;
     }
@@ -304,7 +304,7 @@ bool decode_replay(const std::uint8_t* data, std::size_t size, Replay& replay, s
     for (std::size_t i = 0; sound && i < checks; ++i)
         r.checkpoints.push_back(static_cast<std::uint16_t>(body.word(2)));
     if (!sound || body.failed || !body.done()) {
-        why = "damaged: its contents do not hold together";
+        why = "changed since it was saved: what it holds is not a game";
         return false;
     }
     replay = std::move(r);

@@ -6,6 +6,7 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/viewer.h"
+#include "replay/wanted_replay.h"
 
 bool play_kept_game()
 {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/screen.h"
+#include "base/sprites.h"
+#include "replay/play_time.h"
 #include "screen/text.h"
 
 namespace {
@@ -19,16 +21,32 @@ bool is_leave(const SDL_Event& event)
 
 int text_w(const char* text) { return font_cell_w() * static_cast<int>(std::strlen(text)); }
 
-// One box for every label, the widest's, so what it covers is always put back whole.
+SDL_Rect box_of(int x, int y, int w, int h)
+{
+    return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+}
+
+// One box for every label, the widest's, so what it covers is always put back whole. It stands
+// on the floor between the fuse and the right detonator, where only debris passes and the status
+// line is never hidden.
 SDL_Rect label_box()
 {
     int w = text_w("SPEED 16X") + 4;
-    return SDL_Rect{static_cast<Sint16>(SCREEN_W - w - 2), 0, static_cast<Uint16>(w), static_cast<Uint16>(font_h() + 4)};
+    int h = font_h() + 4;
+    return box_of(SCREEN_W - sprite_w(IMG_DETONATOR) - w - 2, SCREEN_H - h, w, h);
+}
+
+// The end's card, in the middle of the picture, as wide as the longest score line.
+SDL_Rect card_box()
+{
+    int w = text_w("SCORE 99999  LEVEL 20") + 24;
+    int h = 2 * font_h() + 32;
+    return box_of((SCREEN_W - w) / 2, (SCREEN_H - h) / 2, w, h);
 }
 
 }  // namespace
 
-Viewer::~Viewer() { SDL_FreeSurface(under_label_); }
+Viewer::~Viewer() { SDL_FreeSurface(under_); }
 
 Uint32 Viewer::ticks()
 {
@@ -47,6 +65,8 @@ void Viewer::delay(Uint32 ms) { inner_.delay((ms + static_cast<Uint32>(speed_) -
 
 const char* Viewer::label()
 {
+    if (over_)
+        return "";
     if (paused_)
         return "PAUSED";
     if (speed_ == 1)
@@ -82,6 +102,7 @@ int Viewer::poll_event(SDL_Event* event)
         bool changed = false;
         while (inner_.poll_event(event)) {
             if (is_leave(*event)) {
+                paused_ = false;
                 std::memset(event, 0, sizeof *event);
                 event->type = SDL_QUIT;
                 return 1;
@@ -89,20 +110,80 @@ int Viewer::poll_event(SDL_Event* event)
             changed |= take_key(*event);
         }
         if (changed && last_surface_)
-            present(last_surface_);
-        if (!paused_)
+            show_label(last_surface_);
+        if (!paused_) {
+            count_frame();
             return 0;
+        }
         inner_.delay(PICTURE_MS);
         // The game's clock stands still while it is paused.
         last_real_ = inner_.ticks();
     }
 }
 
+void Viewer::draw_over(SDL_Surface* surface, const SDL_Rect& at)
+{
+    if (!under_) {
+        SDL_Rect card = card_box();
+        under_ = SDL_CreateRGBSurface(SDL_SWSURFACE, card.w, card.h, surface->format->BitsPerPixel,
+                                      surface->format->Rmask, surface->format->Gmask, surface->format->Bmask,
+                                      surface->format->Amask);
+    }
+    SDL_Rect keep = at;
+    SDL_BlitSurface(surface, &keep, under_, nullptr);
+    SDL_Rect box = at;
+    if (card_lines_[0][0] != '\0') {
+        SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 160, 160, 160));
+        box = box_of(at.x + 2, at.y + 2, at.w - 4, at.h - 4);
+        SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
+        draw_text(-1, at.y + 12, card_lines_[0], true);
+        draw_text(-1, at.y + 20 + font_h(), card_lines_[1], false);
+        return;
+    }
+    SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
+    const char* text = label();
+    draw_text(at.x + at.w - 2 - text_w(text), at.y + 2, text, true);
+}
+
+// Between the game's frames its picture is half erased: only a new label goes up then, and the
+// rest with the next frame.
+void Viewer::show_label(SDL_Surface* surface)
+{
+    SDL_Rect at = label_box();
+    if (*label() == '\0')
+        return;
+    draw_over(surface, at);
+    inner_.update_rects(surface, 1, &at);
+    SDL_Rect from = box_of(0, 0, at.w, at.h);
+    SDL_BlitSurface(under_, &from, surface, &at);
+    label_shown_ = true;
+}
+
+void Viewer::show_times(int total_frames, void (*set_title)(const char* title))
+{
+    total_frames_ = total_frames;
+    set_title_ = set_title;
+    titled_second_ = -1;
+    count_frame();
+}
+
+// The game's own time, whatever the speed; the whole as --check prints it.
+void Viewer::count_frame()
+{
+    int frame = frames_seen_++;
+    long long second = play_seconds(frame);
+    if (!set_title_ || second == titled_second_)
+        return;
+    titled_second_ = second;
+    std::string title = "Wobbleboom replay " + play_time(frame) + " / " + play_time(total_frames_);
+    set_title_(title.c_str());
+}
+
 void Viewer::present(SDL_Surface* surface)
 {
-    const char* text = label();
-    SDL_Rect at = label_box();
-    bool labelled = *text != '\0';
+    bool carded = card_lines_[0][0] != '\0';
+    SDL_Rect at = carded ? card_box() : label_box();
+    bool labelled = carded || *label() != '\0';
     if (labelled || label_shown_) {
         // The label's place goes up with the rest, so a label taken away leaves the game's pixels.
         if (pending_count_ < MAX_RECTS)
@@ -110,24 +191,16 @@ void Viewer::present(SDL_Surface* surface)
         else
             pending_whole_ = true;
     }
-    if (labelled) {
-        if (!under_label_)
-            under_label_ = SDL_CreateRGBSurface(SDL_SWSURFACE, at.w, at.h, surface->format->BitsPerPixel,
-                                                surface->format->Rmask, surface->format->Gmask,
-                                                surface->format->Bmask, surface->format->Amask);
-        SDL_Rect keep = at;
-        SDL_BlitSurface(surface, &keep, under_label_, nullptr);
-        SDL_Rect box = at;
-        SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
-        draw_text(at.x + at.w - 2 - text_w(text), at.y + 2, text, true);
-    }
+    if (labelled)
+        draw_over(surface, at);
     if (pending_whole_)
         inner_.flip(surface);
     else
         inner_.update_rects(surface, pending_count_, pending_);
     if (labelled) {
+        SDL_Rect from = box_of(0, 0, at.w, at.h);
         SDL_Rect back = at;
-        SDL_BlitSurface(under_label_, nullptr, surface, &back);
+        SDL_BlitSurface(under_, &from, surface, &back);
     }
     label_shown_ = labelled;
     pending_count_ = 0;
@@ -171,16 +244,27 @@ void Viewer::flip(SDL_Surface* surface)
     present_due(surface);
 }
 
-void Viewer::hold_last_picture(SDL_Surface* surface)
+void Viewer::hold_last_picture(SDL_Surface* surface, int score, int level)
 {
     paused_ = false;
+    over_ = true;
+    std::snprintf(card_lines_[0], sizeof card_lines_[0], "REPLAY OVER");
+    std::snprintf(card_lines_[1], sizeof card_lines_[1], "SCORE %d  LEVEL %d", score, level);
     pending_whole_ = true;
     present(surface);
+    // The first key takes the card away, showing the game's last picture whole; the next leaves.
     SDL_Event event;
     for (;;) {
         while (inner_.poll_event(&event)) {
-            if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)
+            if (is_leave(event))
                 return;
+            if (event.type != SDL_KEYDOWN && event.type != SDL_MOUSEBUTTONDOWN)
+                continue;
+            if (card_lines_[0][0] == '\0')
+                return;
+            card_lines_[0][0] = '\0';
+            pending_whole_ = true;
+            present(surface);
         }
         inner_.delay(PICTURE_MS);
     }

@@ -5,7 +5,7 @@
 // The replay's window: the viewer's keys (SPACE pauses and goes on, RIGHT and LEFT double and
 // halve the speed, ESC or closing the window leaves) and the clock at the chosen speed. Above
 // 1x it shows at most one picture per 16 ms, with everything that changed since the last, and
-// the speed in the top right corner; the game still runs every frame.
+// the speed on the floor at the bottom right; the game still runs every frame.
 class Viewer final : public Platform {
 public:
     explicit Viewer(Platform& inner) : inner_(inner) {}
@@ -17,14 +17,21 @@ public:
     void update_rects(SDL_Surface* surface, int count, SDL_Rect* shown) override;
     void flip(SDL_Surface* surface) override;
 
+    // From now on the window's title gives the time played and the whole time, through set_title.
+    void show_times(int total_frames, void (*set_title)(const char* title));
     int speed() const { return speed_; }
     bool paused() const { return paused_; }
-    // After the game: the whole last picture, held until a key, a button or a quit.
-    void hold_last_picture(SDL_Surface* surface);
+    // After the game: the whole last picture under a card that says the replay is over, with its
+    // score and level. A key or a button takes the card away, a second one leaves; ESC or a quit
+    // leaves at once.
+    void hold_last_picture(SDL_Surface* surface, int score, int level);
 
 private:
     bool take_key(const SDL_Event& event);
     void present(SDL_Surface* surface);
+    void show_label(SDL_Surface* surface);
+    void count_frame();
+    void draw_over(SDL_Surface* surface, const SDL_Rect& at);
     void present_due(SDL_Surface* surface);
     const char* label();
 
@@ -32,6 +39,7 @@ private:
     int speed_ = 1;
     bool paused_ = false;
     bool label_shown_ = false;
+    bool over_ = false;
     Uint32 clock_ = 0;
     Uint32 last_real_ = 0;
     bool clock_started_ = false;
@@ -39,7 +47,14 @@ private:
     SDL_Rect pending_[MAX_RECTS];
     int pending_count_ = 0;
     bool pending_whole_ = false;
-    SDL_Surface* under_label_ = nullptr;
+    // What the label or the card covers, put back once it has gone up.
+    SDL_Surface* under_ = nullptr;
     SDL_Surface* last_surface_ = nullptr;
     char label_[16] = {};
+    int frames_seen_ = 0;
+    int total_frames_ = 0;
+    long long titled_second_ = -1;
+    void (*set_title_)(const char* title) = nullptr;
+    // The end's two lines, or nothing while the replay plays.
+    char card_lines_[2][32] = {};
 };

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "base/platform.h"
 #include "base/screen.h"
+#include "base/storage.h"
 #include "replay/base64url.h"
 #include "replay/play_time.h"
 #include "replay/proof.h"
@@ -37,34 +36,6 @@ int refuse(const char* path, const std::string& why)
 {
     std::fprintf(stderr, "wobbleboom-replay: %s: %s\n", path, why.c_str());
     return 1;
-}
-
-// Only a plain file is read: a FIFO or a device could hold the program forever.
-bool read_file(const char* path, std::vector<std::uint8_t>& bytes, std::string& why)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    bool fits = plain && static_cast<std::size_t>(st.st_size) <= MAX_REPLAY_BYTES;
-    why = !plain ? "not a plain file" : !fits ? "too large to be a replay" : "";
-    bytes.assign(fits ? static_cast<std::size_t>(st.st_size) : 0, 0);
-    std::size_t got = 0;
-    while (fits && got < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "it changed while read";
-            fits = false;
-        }
-        got += n > 0 ? static_cast<std::size_t>(n) : 0;
-    }
-    close(fd);
-    return fits;
 }
 
 // The page the link opens: an address of the web, without a fragment of its own.
@@ -110,9 +81,10 @@ int watch(const char* path, const Replay& replay)
         return 1;
     }
     Viewer viewer(system_platform());
+    viewer.show_times(replay.frames, [](const char* title) { SDL_WM_SetCaption(title, "Wobbleboom"); });
     PlaybackResult result = play_back(replay, viewer);
     if (!result.viewer_left && screen)
-        viewer.hold_last_picture(screen);
+        viewer.hold_last_picture(screen, result.score, result.level);
     close_display();
     if (!result.viewer_left && !result.matched)
         return refuse(path, "left the recorded game at frame " + std::to_string(result.left_at));
@@ -133,7 +105,7 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> bytes;
     std::string why;
     Replay replay;
-    if (!read_file(path, bytes, why) || !decode_replay(bytes.data(), bytes.size(), replay, why))
+    if (!read_named_file(path, MAX_REPLAY_BYTES, bytes, why) || !decode_replay(bytes.data(), bytes.size(), replay, why))
         return refuse(path, why);
     if (mode == "--link") {
         std::string page;

@@ -12,6 +12,7 @@
 #include "base/platform.h"
 #include "base/screen.h"
 #include "base/sprites.h"
+#include "shell/quit_log.h"
 
 SDL_Surface* screen = nullptr;
 bool use_sound = false;
@@ -38,6 +39,7 @@ int setup()
         std::fprintf(stderr, "Error: Couldn't initialize video:\n%s\n", SDL_GetError());
         return 0;
     }
+    note_quit_signals();
     if (use_sound && SDL_Init(SDL_INIT_AUDIO) < 0) {
         std::fprintf(stderr, "Wanring: Couldn't initialize audio:\n%s\n", SDL_GetError());
         use_sound = false;
@@ -69,6 +71,7 @@ void shutdown()
 void close_display()
 {
     free_sprites();
+    give_back_quit_signals();
     SDL_Quit();
     screen = nullptr;
 }

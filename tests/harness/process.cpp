@@ -1,6 +1,6 @@
 #include "harness/process.h"
 
-#include "harness/refuse_fallocate.h"
+#include "harness/refuse_call.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -114,6 +114,11 @@ int parent_stream(StreamEnd end, const int (&pipe_fds)[2])
         prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (options.fallocate_error != 0 && !refuse_fallocate(options.fallocate_error)) {
         std::string why = std::string("cannot refuse fallocate: ") + std::strerror(errno) + "\n";
+        (void)!write(2, why.data(), why.size());
+        _exit(123);
+    }
+    if (options.fsync_error != 0 && !refuse_fsync(options.fsync_error)) {
+        std::string why = std::string("cannot refuse fsync: ") + std::strerror(errno) + "\n";
         (void)!write(2, why.data(), why.size());
         _exit(123);
     }

@@ -32,6 +32,8 @@ struct ProcessOptions {
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1: unchanged
     // When set, every fallocate(2) of the game fails with this error, as on a disk that refuses room.
     int fallocate_error = 0;
+    // When set, every fsync(2) of the game fails with this error, as on a disk that fails to write back.
+    int fsync_error = 0;
     StreamEnd out = StreamEnd::PIPE;
     StreamEnd err = StreamEnd::PIPE;
     // Run as this user and group, with no supplementary groups (the test must be root); -1: as is.

@@ -1,9 +1,9 @@
 'use strict';
 // What the page says when the game cannot run: never a blank canvas.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { engines, engineTest, serve } = require('./engines');
+const { engines, serve } = require('./engines');
 const { FIRST_FRAME } = require('./page_calls');
 
 const SITE = process.env.WOBBLEBOOM_SITE;
@@ -38,7 +38,6 @@ async function withServer(engine, { place = engine.places[0], ...options }, body
 }
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   test('opened as a file the page asks for a web server', { timeout: 120000 }, () => withBrowser(engine, {}, async (browser) => {
     const tab = await browser.open('file://' + path.resolve(SITE, 'index.html'));
     const message = await shownMessage(tab);

@@ -6,13 +6,13 @@
 // engine touches, is refused in the board's one line; a board that cannot be reached says so to a
 // controller's button and the game stays kept; a desktop game's file sent
 // through the board's page ranks with the score of its first 3 minutes, and is taken down there.
-const { describe, before, after } = require('node:test');
+const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { playingSuite, pagePoint } = require('./game_look');
-const { engines, engineTest, serve, gameShown } = require('./engines');
+const { engines, serve, gameShown } = require('./engines');
 const { startBoard, boardTable } = require('./board_server');
 const { freePort } = require('./webdriver');
 const { nativeCheck } = require('./native_replay');
@@ -40,9 +40,13 @@ async function nextStatus(tab, before, seconds, what) {
   }, seconds, what, before);
   return status(tab);
 }
-const lastKept = (tab) => tab.evaluate((key) => JSON.parse(localStorage.getItem(key)), contract.storage.lastReplay);
-const keepAsLast = (tab, bytes, score) => tab.evaluate((key, game) => localStorage.setItem(key, JSON.stringify(game)),
-                                                     contract.storage.lastReplay, { score, replay: Buffer.from(bytes).toString('base64url') });
+// The page's last game, the file the game handed it, and a file put in its place.
+const lastKept = (tab) => tab.evaluate((key) => localStorage.getItem(key), contract.storage.lastReplay.key)
+  .then((replay) => replay && Buffer.from(replay, 'base64url'));
+const keepAsLast = (tab, bytes) => tab.evaluate((key, replay) => localStorage.setItem(key, replay),
+                                                contract.storage.lastReplay.key, Buffer.from(bytes).toString('base64url'));
+// Whose are the keys: the game's canvas, or the page control named.
+const focused = (tab) => tab.evaluate(() => document.activeElement && document.activeElement.id);
 const entryOf = async (board, initials) => (await boardTable(board, 3)).entries.filter((e) => e.initials === initials);
 
 // A file holding `text`, served as the site's board.json.
@@ -53,7 +57,6 @@ function boardJson(dir, name, address) {
 }
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wobbleboom-board-json-'));
   const here = boardJson(dir, 'here.json', 'http://127.0.0.1:1');
   const the = playingSuite(engine, { extra: { 'board.json': here }, top: STAND_IN_PAD });
@@ -82,13 +85,17 @@ for (const engine of engines()) describe(engine.name, () => {
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 10, 'the credits after ESC');
     await game.waitUntil(() => !document.getElementById('send').hidden, 20, 'Send to the board offered');
     const kept = await lastKept(game);
-    assert.ok(kept.score > 0, `a game with a score kept: ${kept.score}`);
+    const check = nativeCheck(kept);
+    assert.strictEqual(check.status, 0, check.stderr);
+    const { score } = check;
+    assert.ok(score > 0, `a game with a score kept: ${score}`);
 
     // The keyboard: initials typed (small letters become capitals), Enter sends.
     await game.click('#initials');
     await game.type(initials.toLowerCase());
     await game.press('Enter');
     const said = await nextStatus(game, '', 60, 'the board\'s answer');
+    assert.strictEqual(await focused(game), 'screen', 'the keys the game\'s again once Enter has sent');
     const ranked = /^Sent: (\w{3}) on the board: #(\d+) in 3 minutes \((\d+)\), #(\d+) in 10 minutes \((\d+)\)$/.exec(said);
     assert.ok(ranked, `the answer: ${said}`);
     const [entry] = await entryOf(board, initials);
@@ -96,9 +103,9 @@ for (const engine of engines()) describe(engine.name, () => {
     const tenMinutes = (await boardTable(board, 10)).entries.find((e) => e.id === entry.id);
     assert.deepStrictEqual(ranked.slice(1).map(String),
                            [initials, entry.rank, entry.three_minutes, tenMinutes.rank, tenMinutes.ten_minutes].map(String));
-    assert.strictEqual(entry.three_minutes, kept.score, 'the score the game reached (a game shorter than 3 minutes)');
-    assert.strictEqual(await game.evaluate((key) => localStorage.getItem(key), contract.storage.initials), initials);
-    const tokens = await game.evaluate((key) => JSON.parse(localStorage.getItem(key)), contract.storage.boardTokens);
+    assert.strictEqual(entry.three_minutes, score, 'the score the game reached (a game shorter than 3 minutes)');
+    assert.strictEqual(await game.evaluate((key) => localStorage.getItem(key), contract.boardStorage.initials), initials);
+    const tokens = await game.evaluate((key) => JSON.parse(localStorage.getItem(key)), contract.boardStorage.tokens);
     assert.match(tokens[entry.id], /^[0-9a-f]{64}$/, 'the take-down token kept in this browser');
 
     // Sent again: the same entry, and the line says so.
@@ -107,9 +114,9 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.strictEqual((await entryOf(board, initials)).length, 1, 'one entry for the game sent twice');
 
     // A damaged game: the board's one line, and nothing more on the board.
-    const damaged = Buffer.from(kept.replay, 'base64url');
+    const damaged = Buffer.from(kept);
     damaged[damaged.length >> 1] ^= 0x10;
-    await keepAsLast(game, damaged, kept.score);
+    await keepAsLast(game, damaged);
     const before = await status(game);
     const entries = (await boardTable(board, 3)).entries.length;
     if (engine.touch) await game.tap('#send-game'); else await game.click('#send-game');
@@ -130,7 +137,7 @@ for (const engine of engines()) describe(engine.name, () => {
     await page.click(`tr[data-id="${entry.id}"] .watch`);
     await page.waitUntil((replays) => window[replays] && window[replays].ends.length > 0, 120, 'the replay watched to its end', REPLAYS);
     const [end] = await page.evaluate((replays) => window[replays].ends, REPLAYS);
-    assert.deepStrictEqual({ matched: end.matched, score: end.score }, { matched: true, score: kept.score });
+    assert.deepStrictEqual({ matched: end.matched, score: end.score }, { matched: true, score });
     await page.close();
   });
 
@@ -142,7 +149,7 @@ for (const engine of engines()) describe(engine.name, () => {
       const game = await the.browser.open(nowhere.url, { server: nowhere });
       await gameShown(game, place);
       const desktop = fs.readFileSync(DESKTOP_GAME);
-      await keepAsLast(game, desktop, 3);
+      await keepAsLast(game, desktop);
       await game.evaluate(() => { window.beforeReload = true; location.reload(); });
       await game.waitUntil(() => !window.beforeReload && !document.getElementById('send').hidden, 60, 'Send offered after the reload');
       await game.click('#initials');
@@ -153,7 +160,7 @@ for (const engine of engines()) describe(engine.name, () => {
       await game.waitUntil(() => document.getElementById('replay-status').textContent !== '', 20, 'Y pressed on the pad');
       await game.evaluate((b) => window.testPad.button(b, false), PAD_SEND);
       assert.strictEqual(await nextStatus(game, '', 60, 'the line of a board away'), UNREACHABLE);
-      assert.deepStrictEqual(Buffer.from((await lastKept(game)).replay, 'base64url'), desktop, 'the game stays kept');
+      assert.deepStrictEqual(await lastKept(game), desktop, 'the game stays kept');
       await game.close();
     } finally {
       await nowhere.close();

@@ -4,11 +4,11 @@
 // the screen the game drew (web_screen_hash), through play and through a whole burst; and what
 // the page shows in the canvas's box, in a real screenshot, is the game's screen too. With the
 // game in each place the engine runs it (engines.js).
-const { describe, before, after } = require('node:test');
+const { describe, before, after, test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { NotSeen, driveRightUntil } = require('./support');
-const { engines, engineTest, serve, gameShown, IN_WORKER } = require('./engines');
+const { engines, serve, gameShown, IN_WORKER } = require('./engines');
 const { Eyes } = require('./game_look');
 const { PAGE, importBeside, reportFrom } = require('./page_calls');
 
@@ -53,7 +53,6 @@ async function pageShowsScreen(tab, eyes, seconds) {
 }
 
 for (const engine of engines().filter((e) => e.canvasReadsExact)) for (const place of engine.places) describe(`${engine.name}, the game ${place.name}`, () => {
-  const test = engineTest(engine);
   let server, browser, eyes;
   before(async () => {
     server = await serve(engine, place, { extra: SCRIPTS });

@@ -14,7 +14,6 @@ const { FIRST_FRAME, firstFrameIn, gameInWorker } = require('./page_calls');
 const { PuppeteerTab } = require('./puppeteer_tab');
 const { WebDriverTab, KEEP_OUTPUT } = require('./webdriver_tab');
 const { sizeViewport } = require('./viewport_size');
-const { engineTest } = require('./retries');
 
 const DEFAULT_VIEWPORT = { width: 800, height: 600 };
 
@@ -29,7 +28,6 @@ function puppeteerEngine(fields, start) {
   const engine = {
     ...fields,
     keepOutput: '',
-    retriesCrashes: false,
     launch: async ({ noWebAssembly = false } = {}) => {
       const browser = await start(noWebAssembly);
       return {
@@ -58,7 +56,6 @@ function puppeteerEngine(fields, start) {
 //   canvasReadsExact: the canvas's getImageData equals the game's screen after every frame.
 //   places: where the tests run the game (IN_WORKER, IN_PAGE), the page's own choice first.
 //   keepOutput: put first in index.html, for a driver that cannot hear the console.
-//   retriesCrashes: a test that fails because its own web process crashed runs again (engineTest).
 // `launch({ noWebAssembly })` starts it; its `open(url, { viewport, emulate, server })` opens a tab:
 // `emulate` is a phone (device emulation), `server` the test server, whose refusals are the
 // failures an engine without network events sees.
@@ -82,17 +79,14 @@ const webkit = {
   touch: false,
   screencast: false,
   devtools: false,
-  // In WebKitGTK 2.50 under Xvfb, getImageData disagreed with the game's screen after a few play
-  // frames in hundreds, with the game in the page and in its worker; not understood yet.
-  canvasReadsExact: false,
+  // Since the game's canvas is kept in memory (game.js), getImageData equals the game's screen in
+  // WebKit too; the accelerated canvas read back wrong frames (docs/browser-engines.md).
+  canvasReadsExact: true,
   // The page runs the game in itself in WebKit (page.js says why).
   places: [IN_PAGE],
   keepOutput: KEEP_OUTPUT,
-  // Its web process crashes now and then under Xvfb (docs say how often).
-  retriesCrashes: true,
   launch: async ({ noWebAssembly = false } = {}) => {
-    // Skia's painting threads off: far fewer crashes of the web process under Xvfb.
-    const env = { WEBKIT_SKIA_CPU_PAINTING_THREADS: '0', ...(noWebAssembly ? { JSC_useWasm: 'false' } : {}) };
+    const env = noWebAssembly ? { JSC_useWasm: 'false' } : {};
     const display = await startDisplay();
     let tab = null;
     return {
@@ -141,4 +135,4 @@ async function gameShown(tab, place) {
 const devtools = ENGINES.find((e) => e.devtools);
 const devtoolsTab = (page) => new PuppeteerTab(devtools, page);
 
-module.exports = { engines, engineTest, serve, gameShown, devtools, devtoolsTab, IN_WORKER, IN_PAGE };
+module.exports = { engines, serve, gameShown, devtools, devtoolsTab, IN_WORKER, IN_PAGE };

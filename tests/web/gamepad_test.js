@@ -2,10 +2,10 @@
 // A game controller in each engine: a stand-in for navigator.getGamepads, put first in the page
 // by the test server, starts a game from the title screens, steers the cannon and fires, with the
 // game in each place the engine runs it.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const { playingSuite } = require('./game_look');
-const { engines, engineTest } = require('./engines');
+const { engines } = require('./engines');
 const { cannonStill } = require('./cannon_still');
 const { STAND_IN_PAD } = require('./stand_in_pad');
 
@@ -17,7 +17,6 @@ const [START, FIRE, LEFT, RIGHT] = [9, 0, 14, 15];
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   const the = playingSuite(engine, { top: STAND_IN_PAD });
 
   // Taps the d-pad toward body x until the cannon's body stands within `slack` of it; the game
@@ -43,15 +42,10 @@ for (const engine of engines()) describe(engine.name, () => {
     await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'the play field after the start button');
     await game.evaluate((b) => window.testPad.button(b, false), START);
 
-    // The stick pushed left for a few animation frames drives the cannon; unplugged, the pad lets
-    // go, and the cannon stops short of the end of the plank that a key left held takes it to.
-    await game.evaluate(() => window.testPad.axis(0, -1));
-    await game.evaluate(() => new Promise((resolve) => {
-      let frames = 10;
-      const next = () => (--frames > 0 ? requestAnimationFrame(next) : resolve());
-      requestAnimationFrame(next);
-    }));
-    await game.evaluate(() => window.testPad.unplug());
+    // The stick pushed left for a few of the page's reads of the pads drives the cannon; unplugged,
+    // the pad lets go, and the cannon stops short of the end of the plank that a key left held
+    // takes it to.
+    await game.evaluate(() => window.testPad.axisThenUnplug(0, -1, 4));
     const stopped = await cannonStill(the.eyes, game, 15);
     assert.ok(stopped.cannon.x < CANNON_REST_X && stopped.cannon.x > LEFT_LIMIT_BODY_X,
               `the cannon stopped at ${stopped.cannon.x}, left of ${CANNON_REST_X} and short of the end`);

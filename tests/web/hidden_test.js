@@ -5,11 +5,11 @@
 // Chromium and Firefox hide() brings another tab to the front, and the blur that brings would
 // let go of the keys before the page is hidden; so what lets go here is the page's visibility
 // handler (visibility.js), in every engine.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { playingSuite } = require('./game_look');
-const { engines, engineTest } = require('./engines');
+const { engines } = require('./engines');
 const { cannonStill } = require('./cannon_still');
 const { reportFrom } = require('./page_calls');
 
@@ -21,7 +21,6 @@ const RIGHT_LIMIT_BODY_X = 600;
 const probe = (game) => reportFrom(game, 'hold_probe.js', 'hold', 30);
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   const the = playingSuite(engine, { extra: { 'hold_probe.js': path.join(__dirname, 'hold_probe.js') } });
 
   for (const place of engine.places) test(`with the game ${place.name}, out of sight a game holds with the same picture and lets go of its keys; shown, it goes on`, LONG, async () => {

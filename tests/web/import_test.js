@@ -2,10 +2,10 @@
 // The page's import message runs a script beside the game only from the page's own origin: a
 // script of another origin is refused and never fetched, the same script from the page's origin
 // runs. In each engine and each place it runs the game.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { engines, engineTest, serve, gameShown } = require('./engines');
+const { engines, serve, gameShown } = require('./engines');
 const { startServer } = require('./support');
 const { reportFrom } = require('./page_calls');
 
@@ -13,7 +13,6 @@ const SCRIPT = 'screen_hash.js';
 const extra = { [SCRIPT]: path.join(__dirname, SCRIPT) };
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   for (const place of engine.places) test(`with the game ${place.name}, a script of another origin is not run beside it`, { timeout: 120000 }, async () => {
     // Another port: another origin.
     const elsewhere = await startServer(process.env.WOBBLEBOOM_SITE, { extra });

@@ -56,6 +56,8 @@ std::string describe(const Picture& shot)
     out << "{\"screen\":" << quoted(screen(shot)) << ",\"hash\":" << hash(shot);
     Rgb bg = look::background(shot);
     out << ",\"status\":" << quoted(look::read_status(shot, bg));
+    // The replay viewer's label, on the floor between the fuse and the right detonator.
+    out << ",\"label\":" << quoted(look::read_text(shot, 372, 462, 9, true, look::BLACK));
     look::Found cannon = look::find_cannon(shot, bg);
     if (cannon)
         out << ",\"cannon\":{\"x\":" << cannon.x << ",\"y\":" << cannon.y << "}";

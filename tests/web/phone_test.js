@@ -3,10 +3,12 @@
 // and a screen reader can reach, and a game started on each.
 const { test } = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
 const path = require('path');
 const { playingSuite } = require('./game_look');
 const { devtools } = require('./engines');
 const { FIRST_FRAME, firstFrameIn } = require('./page_calls');
+const contract = require('../../src/web/page/contract.js');
 
 // Device emulation and the accessibility tree are Chromium's.
 const the = playingSuite(devtools);
@@ -103,4 +105,38 @@ test('where the browser cannot go full screen, the page offers no full-screen bu
   assert.deepStrictEqual(Object.keys(l.buttons).sort(), Object.keys(KEYS).sort());
   assert.deepStrictEqual((await namedButtons(page)).sort(), [...Object.values(KEYS), ...REPLAY_BUTTONS].sort());
   await page.close();
+});
+
+// What the page says (here a link refused) is seen whole either way, beside or under the picture,
+// with every replay button offered.
+for (const [width, height] of [[844, 390], [390, 844]]) test(`at ${width}x${height} the page's message is seen beside or under the picture`, { timeout: 240000 }, async () => {
+  const game = await the.openToCredits({ emulate: phone(width, height) });
+  await game.evaluate((storage, replay) => {
+    localStorage.setItem(storage.lastReplay.key, replay);
+    localStorage.setItem(storage.bestReplay.key, replay);
+    window.beforeReload = true;
+    location.reload();
+  }, contract.storage, fs.readFileSync(path.join(__dirname, 'data', 'desktop-game.wbreplay')).toString('base64url'));
+  await game.waitUntil((key) => !window.beforeReload && document.body.dataset[key], 60, 'the page reloaded', FIRST_FRAME);
+  await game.waitUntil(() => !document.getElementById('watch-best').hidden, 10, 'the kept games offered');
+  await game.evaluate(() => { location.hash = '#replay=AAAAA'; });
+  await game.waitUntil(() => !document.getElementById('replay-status').hidden, 20, 'the message for a link cut short');
+  const seen = await game.evaluate(() => {
+    const status = document.getElementById('replay-status');
+    const r = status.getBoundingClientRect();
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const at = (x, y) => status.contains(document.elementFromPoint(x, y));
+    return {
+      box: { left: r.left, right: r.right, top: r.top, bottom: r.bottom },
+      onScreen: r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5,
+      overPicture: r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top,
+      // Not cut off by what holds it: its corners are its own.
+      corners: at(r.left + 2, r.top + 2) && at(r.right - 2, r.bottom - 2),
+      whole: status.scrollHeight <= status.clientHeight + 1,
+    };
+  });
+  assert.ok(seen.onScreen, `the message on the screen: ${JSON.stringify(seen.box)}`);
+  assert.ok(!seen.overPicture, `the message beside the picture: ${JSON.stringify(seen.box)}`);
+  assert.ok(seen.corners && seen.whole, `the message whole: ${JSON.stringify(seen)}`);
+  await game.page.close();
 });

@@ -1,11 +1,11 @@
 'use strict';
 // The page played in each browser engine with real key presses and mouse events, every screen
 // recognised in real screenshots of the canvas.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { playingSuite, cannonAt, pagePoint } = require('./game_look');
-const { engines, engineTest } = require('./engines');
+const { engines } = require('./engines');
 const { FIRST_FRAME } = require('./page_calls');
 
 const LONG = { timeout: 240000 };
@@ -19,7 +19,6 @@ const moveTo = (game) => async (x, y) => {
 };
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   const the = playingSuite(engine);
 
   test('the arrow keys step through credits, instructions and hall of fame both ways', LONG, async () => {

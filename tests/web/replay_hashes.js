@@ -7,11 +7,17 @@
   const { Module, afterPresent, report } = self[self.wobbleboomContract.globals.game];
   let hashes = [];
   afterPresent.push(() => hashes.push(Module._web_screen_hash() >>> 0));
-  for (const [hook, piece] of [['gameKept', 'kept'], ['replayBegan', 'began'], ['replayEnded', 'ended']]) {
+  const { hooks, storage } = self.wobbleboomContract;
+  // A game kept: the game writes its last game as it ends.
+  const kept = (name) => name === storage.lastReplay.name;
+  for (const [hook, piece, when] of [[hooks.storedWrite, 'kept', kept], [hooks.replayBegan, 'began'],
+                                     [hooks.replayEnded, 'ended']]) {
     const inner = Module[hook];
     Module[hook] = (...args) => {
-      report({ [piece]: hashes });
-      hashes = [];
+      if (!when || when(...args)) {
+        report({ [piece]: hashes });
+        hashes = [];
+      }
       return inner(...args);
     };
   }

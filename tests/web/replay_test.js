@@ -4,12 +4,12 @@
 // --check), plays again to the same end and the same pictures after a reload, a desktop
 // recording's link (held while the page is hidden) and another engine's recording play to their
 // recorded ends, and a bad link or file shows one line while the titles play on.
-const { describe } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { playingSuite, pagePoint } = require('./game_look');
-const { engines, engineTest, gameShown } = require('./engines');
+const { engines, gameShown } = require('./engines');
 const { FIRST_FRAME, firstFrameIn, reportFrom } = require('./page_calls');
 const { nativeCheck, nativeLink } = require('./native_replay');
 const contract = require('../../src/web/page/contract.js');
@@ -23,11 +23,11 @@ const HASHES = 'replay_hashes.js';
 const PROBE = 'hold_probe.js';
 const HIDDEN_MS = 3000;
 
-// The page's kept games: {score, bytes} by storage name.
-const keptGames = (tab) => tab.evaluate((storage) => Object.fromEntries(Object.entries(storage).map(([name, key]) =>
-  [name, JSON.parse(localStorage.getItem(key))])), contract.storage)
-  .then((games) => Object.fromEntries(Object.entries(games).map(([name, game]) =>
-    [name, game && { score: game.score, bytes: Buffer.from(game.replay, 'base64url') }])));
+// The page's kept games: {bytes} by storage entry.
+const keptGames = (tab) => tab.evaluate((storage) => Object.fromEntries(Object.entries(storage).map(([what, { key }]) =>
+  [what, localStorage.getItem(key)])), contract.storage)
+  .then((games) => Object.fromEntries(Object.entries(games).map(([what, replay]) =>
+    [what, replay && { bytes: Buffer.from(replay, 'base64url') }])));
 
 const replayEnds = (tab) => tab.evaluate((replays) => window[replays].ends, REPLAYS);
 const replayStatus = (tab) => tab.evaluate(() => {
@@ -73,7 +73,6 @@ const probe = (game) => reportFrom(game, PROBE, 'hold', 30);
 const recordings = [];
 
 for (const engine of engines()) describe(engine.name, () => {
-  const test = engineTest(engine);
   const the = playingSuite(engine, { extra: { [HASHES]: path.join(__dirname, HASHES), [PROBE]: path.join(__dirname, PROBE) } });
 
   const openAt = async (place, url) => {
@@ -108,7 +107,6 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.ok(bestReplay && bestReplay.bytes.equals(lastReplay.bytes), 'the only game kept is the best too');
     const native = nativeCheck(lastReplay.bytes);
     assert.strictEqual(native.status, 0, `--check: ${native.stderr}`);
-    assert.strictEqual(native.score, lastReplay.score, 'the score the page kept');
 
     // The storage outlives the page: after a reload Watch again plays the same game.
     await game.evaluate(() => { window.beforeReload = true; location.reload(); });
@@ -184,11 +182,71 @@ for (const engine of engines()) describe(engine.name, () => {
     await game.close();
   });
 
+  test('after a page button the keys are the game\'s; Watch again in a game asks first and keeps the last game; ESC leaves a paused replay; once the game quits no replay button is left', LONG, async () => {
+    const place = engine.places[0];
+    const desktop = fs.readFileSync(DESKTOP_GAME);
+    const game = await openAt(place, the.servers.get(place).url);
+    await game.evaluate((storage, replay) => {
+      localStorage.setItem(storage.lastReplay.key, replay);
+      localStorage.setItem(storage.bestReplay.key, replay);
+      window.beforeReload = true;
+      location.reload();
+    }, contract.storage, desktop.toString('base64url'));
+    await game.waitUntil((key) => !window.beforeReload && document.body.dataset[key], 60, 'the page reloaded', FIRST_FRAME);
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits');
+    const shown = (id) => game.evaluate((i) => document.getElementById(i).getClientRects().length > 0, id);
+
+    // SPACE after Copy link starts a game, and copies nothing again.
+    await game.click('#copy-link');
+    await game.waitUntil(() => /^(Link copied|Copy this link): /.test(document.getElementById('replay-status').textContent),
+                         10, 'the link copied');
+    await game.press(' ');
+    await the.eyes.waitFor(game, (s) => s.screen === 'play', 20, 'a game started by SPACE after Copy link');
+
+    // Watch again in the game asks first. Kept playing, the game's keys are the game's again.
+    const asked = () => game.waitUntil(() => !document.getElementById('confirm').hidden, 10, 'the question before the game ends');
+    await game.click('#watch-again');
+    await asked();
+    await game.click('#confirm-keep');
+    assert.strictEqual(await shown('confirm'), false, 'the question gone');
+    const before = await the.eyes.waitFor(game, (s) => s.cannon, 10, 'the cannon');
+    await game.keyDown('ArrowRight');
+    await the.eyes.waitFor(game, (s) => s.cannon && s.cannon.x > before.cannon.x + 40, 15, 'the cannon driven right after Keep playing');
+    await game.keyUp('ArrowRight');
+    assert.strictEqual(await game.evaluate((replays) => window[replays].started(), REPLAYS), 0, 'no replay while asking');
+    // Ended for the replay, the game does not take the last game's place.
+    await game.click('#watch-again');
+    await asked();
+    await game.click('#confirm-end');
+    await game.waitUntil((replays) => window[replays].started() === 1, 30, 'the replay after the game ended', REPLAYS);
+    const { lastReplay } = await keptGames(game);
+    assert.ok(lastReplay.bytes.equals(desktop), 'the last game kept is still the one before');
+
+    // SPACE pauses the replay; ESC then leaves it.
+    await game.press(' ');
+    await the.eyes.waitFor(game, (s) => s.label === '   PAUSED', 20, 'the replay paused');
+    await game.press('Escape');
+    const left = await nextEnd(game, 0, 30);
+    assert.strictEqual(left.viewerLeft, true, 'ESC left the paused replay');
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after ESC');
+
+    // ESC on the titles quits the game: no replay button is left.
+    await game.press('Escape');
+    await game.waitUntil(() => !document.getElementById('message').hidden, 30, 'the game quit');
+    for (const id of ['watch-again', 'watch-best', 'copy-link', 'save-replay', 'open-replay'])
+      assert.strictEqual(await shown(id), false, `${id} still on the page once the game quit`);
+    await game.close();
+  });
+
   // Each refused in one line on the page, the titles playing on.
   const BAD = [
-    { what: 'a link that is not base64url', link: '#replay=not*a*replay', says: /the link is damaged/ },
+    { what: 'a link with signs no replay link has', link: '#replay=not*a*replay', says: /: this link was changed when it was copied/ },
+    { what: 'a link cut one sign after a whole group', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).toString('base64url').slice(0, 53),
+      says: /: this link was cut short when it was copied$/ },
     { what: 'a link to three bytes', link: '#replay=AAAA' },
-    { what: 'a link to the desktop game cut short', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).subarray(0, 40).toString('base64url') },
+    { what: 'a link of five characters, which no bytes give', link: '#replay=AAAAA', says: /: this link was cut short when it was copied$/ },
+    { what: 'a link to the desktop game cut short', link: () => '#replay=' + fs.readFileSync(DESKTOP_GAME).subarray(0, 40).toString('base64url'),
+      says: /: changed or cut short since it was saved$/ },
     { what: 'a dropped file of text', drop: Buffer.from('not a replay at all\n') },
     { what: 'a chosen file of script', choose: __filename },
     { what: 'a dropped desktop game with one byte changed', drop: (() => {

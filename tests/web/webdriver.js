@@ -85,9 +85,6 @@ function command(port, method, path, body) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Every window opened so far in this process, in order.
-const windows = [];
-
 // A new MiniBrowser window in `display`, through a driver of its own, so that what MiniBrowser
 // prints (its standard error, which it shares with the driver) is this window's alone. `env` goes
 // to the driver and the browser it starts. Its commands are `send(method, path, body)`; once the
@@ -149,12 +146,7 @@ async function openWindow(display, env = {}) {
       }
     },
   };
-  windows.push(window);
   return window;
 }
 
-// How many windows were opened so far, and the windows opened after the first n.
-const windowsOpened = () => windows.length;
-const openedSince = (n) => windows.slice(n);
-
-module.exports = { freePort, startDisplay, openWindow, WebDriverError, WindowGone, windowsOpened, openedSince };
+module.exports = { freePort, startDisplay, openWindow, WebDriverError, WindowGone };

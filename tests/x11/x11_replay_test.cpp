@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,28 +24,54 @@ namespace {
 namespace fs = std::filesystem;
 using look::BLACK;
 
-int differing_pixels(const Picture& a, const Picture& b)
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Pixels that differ, outside `skip`.
+int differing_pixels(const Picture& a, const Picture& b, Box skip = {})
 {
     if (a.width() != b.width() || a.height() != b.height())
         return -1;
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
+            if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h)
+                continue;
             Rgb p = a.at(x, y), q = b.at(x, y);
             n += p.r != q.r || p.g != q.g || p.b != q.b;
         }
     return n;
 }
 
+bool same_picture(const Picture& a, const Picture& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            Rgb p = a.at(x, y), q = b.at(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b)
+                return false;
+        }
+    return true;
+}
+
+// The card at a replay's end, in the middle of the picture: its title and the score line.
+constexpr Box END_CARD = {56, 208, 528, 64};
+constexpr int END_TITLE_Y = 220;
+constexpr int END_SCORE_Y = 244;
+
 int status_score(const std::string& status) { return std::stoi(status.substr(6, 5)); }
 
+// Stopped, or ended (a process that has exited stops for good).
 bool process_stopped(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
     size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+    return end == std::string::npos || (end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 'Z'));
 }
 
 // Holds the game between its frames while the test looks: the game runs only while our second
@@ -67,12 +96,16 @@ public:
     Stepper(const Stepper&) = delete;
     Stepper& operator=(const Stepper&) = delete;
 
-    // The next look at the game's window, after letting the game run for a moment.
-    Picture step()
+    // The next look at the game's window, after letting the game run for a moment. When
+    // `cover` holds for what was seen, the window is painted over in one colour before the game
+    // runs on: only a whole picture shown again takes the colour away.
+    Picture step(const std::function<bool(const Picture&)>& cover = nullptr)
     {
         XGrabServer(dpy_);
         XSync(dpy_, False);
         Picture seen = window_picture();
+        if (cover && cover(seen))
+            paint_over();
         kill(game_, SIGCONT);
         // A slice of the game's time, not a wait for anything: the loop takes as many as it needs.
         usleep(2000);
@@ -95,6 +128,18 @@ private:
         XSync(dpy_, False);
     }
 
+    void paint_over()
+    {
+        Window root = DefaultRootWindow(dpy_);
+        XGCValues values;
+        values.foreground = WhitePixel(dpy_, DefaultScreen(dpy_));
+        values.subwindow_mode = IncludeInferiors;
+        GC gc = XCreateGC(dpy_, root, GCForeground | GCSubwindowMode, &values);
+        XFillRectangle(dpy_, root, gc, x_, y_, 640, 480);
+        XFreeGC(dpy_, gc);
+        XSync(dpy_, False);
+    }
+
     Picture window_picture()
     {
         Window root = DefaultRootWindow(dpy_);
@@ -102,20 +147,29 @@ private:
         if (!image)
             throw std::runtime_error("cannot read the game's window");
         Picture p(640, 480);
-        auto channel = [](unsigned long pixel, unsigned long mask) {
+        auto shift_of = [](unsigned long mask) {
             int shift = 0;
             while (mask && !(mask & 1)) {
                 mask >>= 1;
                 ++shift;
             }
-            return static_cast<int>((pixel >> shift) & mask);
+            return shift;
         };
-        for (int y = 0; y < 480; ++y)
+        const int r_shift = shift_of(image->red_mask), g_shift = shift_of(image->green_mask),
+                  b_shift = shift_of(image->blue_mask);
+        const unsigned long r_max = image->red_mask >> r_shift, g_max = image->green_mask >> g_shift,
+                            b_max = image->blue_mask >> b_shift;
+        // A look is taken between every two frames of the program: rows are read as they lie
+        // where the server sends 32-bit pixels in our byte order.
+        bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+        for (int y = 0; y < 480; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
             for (int x = 0; x < 640; ++x) {
-                unsigned long pixel = XGetPixel(image, x, y);
-                p.set(x, y, {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                             channel(pixel, image->blue_mask)});
+                unsigned long pixel = direct ? row[x] : XGetPixel(image, x, y);
+                p.set(x, y, {static_cast<int>((pixel >> r_shift) & r_max), static_cast<int>((pixel >> g_shift) & g_max),
+                             static_cast<int>((pixel >> b_shift) & b_max)});
             }
+        }
         XDestroyImage(image);
         return p;
     }
@@ -143,9 +197,14 @@ protected:
             x->key_up(key);
             EXPECT_TRUE(moved) << key << " did not drive the cannon";
         }
-        x->tap("space");
-        EXPECT_TRUE(wait_for(5, [](const Picture& p) { return bool(look::find_cannonball(p, 0, 632)); }))
-            << "SPACE fired no cannonball";
+        // A cannonball is in the air for a moment only: on a loaded machine the looks between two
+        // frames can miss one, so SPACE fires again until one is seen.
+        bool fired = false;
+        for (int shots = 0; shots < 5 && !fired; ++shots) {
+            x->tap("space");
+            fired = wait_for(2, [](const Picture& p) { return bool(look::find_cannonball(p, 0, 632)); });
+        }
+        EXPECT_TRUE(fired) << "SPACE fired no cannonball";
         for (int tries = 0; tries < 5; ++tries) {
             last = shot();
             std::string before = look::read_status(last);
@@ -182,8 +241,46 @@ protected:
         throw std::runtime_error("ESC did not bring back the title screens");
     }
 
-    // The viewer's label, right-aligned in the top right corner.
-    static std::string replay_label(const Picture& p) { return look::read_text(p, 420, 2, 9, true, BLACK); }
+    // The viewer's label, right-aligned on the floor between the fuse and the right detonator.
+    static std::string replay_label(const Picture& p) { return look::read_text(p, 372, 462, 9, true, BLACK); }
+    // The status line whole, at level 1.
+    static bool status_whole(const Picture& p)
+    {
+        std::string status = look::read_status(p);
+        return status.size() == 21 && status.rfind("SCORE ", 0) == 0 &&
+               status.find_first_not_of("0123456789", 6) == 11 && status.substr(11) == "  LEVEL  1";
+    }
+
+    // The card at the end over the game's whole last picture.
+    static bool card_over(const Picture& p, const Picture& game_end)
+    {
+        return look::read_centred(p, END_TITLE_Y, true, BLACK) == "REPLAY OVER" &&
+               differing_pixels(p, game_end, END_CARD) == 0;
+    }
+
+    // The program is held between its frames only from a second before the replay's earliest
+    // end: each look between two frames costs more than a frame.
+    void see_the_last_picture_held(const Picture& game_end, std::chrono::steady_clock::time_point earliest_end)
+    {
+        wait_until(1e6, [&] { return game->exited() || std::chrono::steady_clock::now() > earliest_end - std::chrono::seconds(1); });
+        int wx = 0, wy = 0;
+        x->position(&wx, &wy);
+        Stepper stepper(xvfb->display(), game->pid(), wx, wy);
+        bool covered = false;
+        auto cover_last = [&](const Picture& p) { return !covered && (covered = same_picture(p, game_end)); };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (std::chrono::steady_clock::now() < deadline) {
+            ASSERT_FALSE(game->exited()) << ended_by_itself();
+            bool painted_over = covered;
+            last = stepper.step(cover_last);
+            if (painted_over && card_over(last, game_end))
+                return;
+        }
+        keep_screenshot("kept-game-played-back", last);
+        FAIL() << (covered ? "the last picture was not shown again under a card: "
+                           : "the replay never reached the last picture: ")
+               << differing_pixels(last, game_end) << " pixels differ from it";
+    }
 
     LiveGameOptions replay_program(std::vector<std::string> args)
     {
@@ -222,24 +319,45 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
     game = std::make_unique<LiveGame>(replay_program({last_file}));
     ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
     ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
+    // The title gives the time played and the whole game's, as --check prints it.
+    std::string whole = checked.out.substr(checked.out.rfind(' ') + 1);
+    std::string at_one = "Wobbleboom replay 0:01 / " + whole.substr(0, whole.find('\n'));
+    EXPECT_TRUE(wait_for(10, [&](const Picture&) { return x->title() == at_one; }))
+        << "the title: " << x->title() << ", not " << at_one;
 
     x->tap("space");
     ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
         << "no PAUSED label";
     Picture paused = last;
+    auto paused_from = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(differing_pixels(shot(), paused), 0) << "the picture changed while paused";
+    auto paused_for = std::chrono::steady_clock::now() - paused_from;
     x->tap("space");
     EXPECT_TRUE(wait_for(10, [&](const Picture& p) { return differing_pixels(p, paused) != 0; }))
         << "the replay did not go on after a second SPACE";
 
+    auto faster_from = std::chrono::steady_clock::now();
     x->tap("Right");
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == " SPEED 2X"; })) << "no speed label";
+    EXPECT_TRUE(status_whole(last)) << "the label hid the status line: " << look::read_status(last);
     x->tap("Left");
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return look::read_status(p).find("  LEVEL ") != std::string::npos; }))
         << "the label stayed over the status line at 1x";
+    // A frame takes 16 ms at least at 1x, 8 at 2x, none while paused: the replay ends no sooner.
+    int frames = std::atoi(checked.out.substr(checked.out.find("frames ") + 7).c_str());
+    auto earliest_end = game->started() + std::chrono::milliseconds(16) * frames + paused_for -
+                        (std::chrono::steady_clock::now() - faster_from);
 
-    bool held = wait_for(120, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });
+    // Its end, seen between its frames: the game's last picture, painted over at once; then the
+    // viewer's hold shows it whole again under a card that says the replay is over, and the
+    // program waits for a key, which takes the card away.
+    ASSERT_NO_FATAL_FAILURE(see_the_last_picture_held(game_end, earliest_end));
+    keep_screenshot("kept-game-end-card", last);
+    EXPECT_EQ(look::read_centred(last, END_SCORE_Y, false, BLACK),
+              "SCORE " + std::to_string(score) + "  LEVEL 1");
+    x->tap("space");
+    bool held = wait_for(10, [&](const Picture& p) { return differing_pixels(p, game_end) == 0; });
     keep_screenshot("kept-game-played-back", last);
     ASSERT_TRUE(held) << differing_pixels(last, game_end) << " pixels differ from the game's last picture";
     EXPECT_FALSE(game->exited()) << "the replay did not hold its last picture";
@@ -257,6 +375,26 @@ TEST_F(KeptReplay, EscapeLeavesTheReplayWhileItPlays)
     x->move_to(320, 240);
     x->tap("Escape");
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+}
+
+TEST_F(KeptReplay, EscapeOrClosingTheWindowLeavesAPausedReplay)
+{
+    std::string kept = home.file("scripted.wbreplay");
+    write_file(kept, read_file(std::string(WOBBLEBOOM_SOURCE_DIR) + "/tests/replays/scripted-game.wbreplay"));
+    for (const char* leave : {"Escape", "the window closed"}) {
+        SCOPED_TRACE(leave);
+        game = std::make_unique<LiveGame>(replay_program({kept}));
+        ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
+        ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
+        x->tap("space");
+        ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
+            << "no PAUSED label";
+        if (leave[0] == 'E')
+            x->tap("Escape");
+        else
+            x->request_close();
+        ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+    }
 }
 
 // Nothing is kept without a home, nor when no game was played.

@@ -31,6 +31,12 @@ int level_of(const std::string& status) { return std::atoi(status.substr(19).c_s
 // shows, so the game ends only at the end of the run.
 class Soak : public X11Game {
 protected:
+    void SetUp() override
+    {
+        X11Game::SetUp();
+        quit_log = logs.file("quit.log");
+    }
+    ScratchDir logs;
     std::mt19937 rng;
     int games = 0, bursts = 0, escapes = 0, hunts = 0, wrecks = 0, max_level = 1;
     bool in_game = false, in_burst = false, cannon_gone = false;
@@ -213,8 +219,7 @@ TEST_F(Soak, RandomKeysAndMouseAcrossTheAttractModeAndPlayEndCleanly)
     last = shot();
     auto end = Clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     while (Clock::now() < end) {
-        ASSERT_FALSE(game->exited()) << "the game ended by itself, status " << game->exit_status() << "\n"
-                                     << game->err();
+        ASSERT_FALSE(game->exited()) << ended_by_itself();
         Picture p = shot();
         ASSERT_NO_FATAL_FAILURE(step(look_at(p), p, blasted, end));
     }
@@ -228,6 +233,7 @@ TEST_F(Soak, RandomKeysAndMouseAcrossTheAttractModeAndPlayEndCleanly)
     x->tap("Escape");
     ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
     EXPECT_EQ(game->err(), "");
+    EXPECT_NE(quit_lines().find("ESC, on the titles\n"), std::string::npos) << quit_lines();
     EXPECT_EQ(read_file(rc()), OWN_TABLE_AS_WRITTEN);
     std::string out = game->out();
     EXPECT_EQ(out.find_first_not_of("RightLef\n"), std::string::npos) << "only trace lines on stdout";

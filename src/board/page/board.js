@@ -4,7 +4,8 @@
 // dropped or chosen, sent with three initials. Every entry's text goes in as textContent only.
 (function () {
   const element = (id) => document.getElementById(id);
-  // The game's page keeps the initials and its entries' tokens under the same names.
+  // The game's page keeps the initials and its entries' tokens under the same keys (contract.js's
+  // boardStorage).
   const INITIALS = 'wobbleboom-initials';
   const TOKENS = 'wobbleboom-board-tokens';
   // As the board takes them: a larger body is refused unread.

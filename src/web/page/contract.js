@@ -21,6 +21,7 @@
       hidden: 'hidden', // the page is out of sight: the game holds until visible
       visible: 'visible',
       replay: 'replay', // {bytes}: a replay file's bytes, played next (a link, a file, watch again)
+      stored: 'stored', // {items: {name: bytes}}: all the page keeps (storage), at start and after another tab's change
     },
     // The game's messages to the page.
     toPage: {
@@ -31,10 +32,11 @@
       abort: 'abort', // {what}
       missing: 'missing', // wobbleboom.js did not load
       report: 'report', // {data}: from an imported script, or {failed: url} or {refused: url} for one not run
-      kept: 'kept', // {bytes, score}: a game just ended, as a replay file
+      store: 'store', // {name, bytes}: for the page to keep under the name (storage)
+      playing: 'playing', // {what}: what the game plays now, one of `playing`
       replayRefused: 'replayRefused', // {why}: one line; nothing plays
       replayStarted: 'replayStarted',
-      replayEnded: 'replayEnded', // {viewerLeft, matched, leftAt, score, level, frames}
+      replayEnded: 'replayEnded', // replayEnd's fields
     },
 
     globals: {
@@ -53,11 +55,20 @@
       // In the page: replays.js, {heard(message), ends, started()}: what the game said of replays.
       replays: 'wobbleboomReplays',
     },
-    // The page's storage of kept games: {score, replay: the file in base64url}; the initials last
-    // sent to the board, and the tokens that take this browser's games down again, by entry id
-    // (the board's own page reads both under the same names).
-    storage: { lastReplay: 'wobbleboom-last-replay', bestReplay: 'wobbleboom-best-replay',
-               initials: 'wobbleboom-initials', boardTokens: 'wobbleboom-board-tokens' },
+    // What the page keeps for the game, in localStorage under `key` (base64url): the game's name
+    // for each (src/replay), and nothing else. The game decides what goes there.
+    storage: {
+      lastReplay: { name: 'last.wbreplay', key: 'wobbleboom-last-replay' },
+      bestReplay: { name: 'best.wbreplay', key: 'wobbleboom-best-replay' },
+    },
+    // What the page keeps of its own for the board, in localStorage: the initials last sent, and
+    // the tokens that take this browser's games down again, by entry id (the board's own page
+    // reads both under the same keys).
+    boardStorage: { initials: 'wobbleboom-initials', tokens: 'wobbleboom-board-tokens' },
+    // How a replay asked for ended, field by field in this order (the game's side from seam.js).
+    replayEnd: { viewerLeft: 'boolean', matched: 'boolean', leftAt: 'int', score: 'int', level: 'int', frames: 'int' },
+    // What the game plays now, in the order of its Playing (base/asked_replays.h; seam.js).
+    playing: ['titles', 'game', 'replay'],
     // As replay_file.h's MAX_REPLAY_BYTES: a larger file is refused unread.
     maxReplayBytes: 16 << 20,
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.
@@ -69,10 +80,13 @@
       presentRects: 'presentRects', // (picture, rects, count): RGBA pixels and SDL_Rects to show
       pageHidden: 'pageHidden', // (): whether the page is out of sight
       untilPageShown: 'untilPageShown', // (): a promise, resolved once the page is shown
-      gameKept: 'gameKept', // (bytes, size, score): a game just ended, as a replay file
+      storedSize: 'storedSize', // (name): the size of what the page keeps under the name, or -1
+      storedCopy: 'storedCopy', // (name, at): that copied into the game's memory
+      storedWrite: 'storedWrite', // (name, bytes): for the page to keep
+      nowPlaying: 'nowPlaying', // (what): what the game plays now, as its index in `playing`
       replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
       replayBegan: 'replayBegan', // (): the replay asked for plays
-      replayEnded: 'replayEnded', // ({viewerLeft, matched, leftAt, score, level, frames})
+      replayEnded: 'replayEnded', // (fields): replayEnd's, as 32-bit integers in its order
     },
     // The runtime's methods game.js and the scripts beside the game use.
     runtime: ['ccall', 'FS', 'ENV', 'addRunDependency', 'removeRunDependency', 'HEAPU8'],

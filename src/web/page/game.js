@@ -25,7 +25,11 @@
   }
 
   function host(canvas, post, load) {
-    const context = canvas.getContext('2d');
+    // A canvas kept in memory, not on the graphics card: the game only ever puts rectangles of its
+    // picture into it, a copy each, where an accelerated canvas uploads a texture for every one.
+    // WebKitGTK's accelerated canvas corrupted its texture cache under that stream of uploads and
+    // killed the tab (docs/browser-engines.md).
+    const context = canvas.getContext('2d', { willReadFrequently: true });
     const sprites = fetchSprites();
     let frame = null;
     let presents = 0;
@@ -50,6 +54,17 @@
       Module.HEAPU8[buffer + length] = 0;
       callExport('web_push_key', down ? 1 : 0, alt ? 1 : 0);
     }
+
+    // What the page keeps for the game (storage), by the game's names: the page's copy at start,
+    // and every write since, which goes to the page at once.
+    const stored = new Map();
+    function storedWrite(name, bytes) {
+      stored.set(name, bytes);
+      post({ type: toPage.store, name, bytes });
+    }
+    // How a replay asked for ended: contract.js's fields, from the game's integers in their order.
+    const replayEnd = (fields) => Object.fromEntries(Object.entries(contract.replayEnd).map(([field, type], index) =>
+      [field, type === 'boolean' ? Boolean(fields[index]) : fields[index]]));
 
     // A replay asked for before the titles show waits for them: the game ends them to play it.
     const replaysBeforeShown = [];
@@ -110,11 +125,13 @@
         }
         for (const hook of afterPresent) hook();
       },
-      [hooks.gameKept]: (bytes, size, score) =>
-        post({ type: toPage.kept, bytes: Module.HEAPU8.slice(bytes, bytes + size), score }),
+      [hooks.storedSize]: (name) => (stored.has(name) ? stored.get(name).length : -1),
+      [hooks.storedCopy]: (name, at) => Module.HEAPU8.set(stored.get(name), at),
+      [hooks.storedWrite]: storedWrite,
+      [hooks.nowPlaying]: (what) => post({ type: toPage.playing, what: contract.playing[what] }),
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
       [hooks.replayBegan]: () => post({ type: toPage.replayStarted }),
-      [hooks.replayEnded]: (end) => post({ type: toPage.replayEnded, ...end }),
+      [hooks.replayEnded]: (fields) => post({ type: toPage.replayEnded, ...replayEnd(fields) }),
       onAbort: (what) => {
         mainRunning = false;
         post({ type: toPage.abort, what: String(what || '') });
@@ -143,6 +160,10 @@
         case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
         case toGame.import: importScript(message.url); break;
         case toGame.replay: wantReplay(new Uint8Array(message.bytes)); break;
+        case toGame.stored:
+          stored.clear();
+          for (const [name, bytes] of Object.entries(message.items)) stored.set(name, new Uint8Array(bytes));
+          break;
         case toGame.hidden: pageHidden = true; break;
         case toGame.visible:
           pageHidden = false;

@@ -29,6 +29,12 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   });
   // A key let go while the game had no focus would otherwise stay held.
   canvas.addEventListener('blur', releaseAll);
+  // Once a button of the page has done its work the keys are the game's again, unless the button
+  // gave the focus to something of its own (a question's answers).
+  document.addEventListener('click', (e) => {
+    const button = e.target instanceof Element && e.target.closest('button');
+    if (button && (document.activeElement === button || document.activeElement === document.body)) canvas.focus();
+  });
 
   Object.assign(parts, { sendKey, releaseAll, alsoLetGo: (letGo) => alsoLetGo.push(letGo) });
 });

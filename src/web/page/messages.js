@@ -16,6 +16,8 @@
     document.getElementById('message-text').textContent = text || '';
     document.getElementById('again').hidden = !offerRestart;
     document.getElementById('message').hidden = false;
+    // No replay plays once the game has stopped, nor where it cannot run.
+    for (const id of ['replays', 'replay-status', 'confirm']) document.getElementById(id).hidden = true;
   }
   document.getElementById('again').addEventListener('click', () => location.reload());
 

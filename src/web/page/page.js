@@ -41,10 +41,11 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.abort: parts.stopped(message.what); break;
       case toPage.missing: parts.couldNotLoad('wobbleboom.js'); break;
       case toPage.report: reports.push(message.data); break;
-      case toPage.kept:
+      case toPage.store:
         window[contract.globals.replays].heard(message);
         parts.gameKept();
         break;
+      case toPage.playing:
       case toPage.replayRefused:
       case toPage.replayStarted:
       case toPage.replayEnded:

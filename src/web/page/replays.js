@@ -1,7 +1,8 @@
 'use strict';
-// Every game kept as a replay: the last and the best in the page's storage, there after a reload
-// and offline, offered beside the picture (watch again, copy link, save, open) and played when a
-// link (#replay=, the file in base64url), a chosen or dropped .wbreplay file or a button asks.
+// Every game kept as a replay: the last and the best, as the game hands them over, in the
+// page's storage, there after a reload and offline, offered beside the picture (watch again,
+// copy link, save, open) and played when a link (#replay=, the file in base64url), a chosen or
+// dropped .wbreplay file or a button asks.
 // The game plays it through its own viewer (the desktop's keys) and goes back to the titles.
 window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   const { toGame, toPage, storage } = contract;
@@ -12,6 +13,10 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   // What the game said of the replays it played, for the page's scripts (tests).
   const heardEnds = [];
   let started = 0;
+  // What the game plays now: a replay asked for during a game ends it only once the player agrees.
+  let playing = 'titles';
+  const confirm = element('confirm');
+  let confirmed = null;
 
   function toBase64url(bytes) {
     let text = '';
@@ -29,18 +34,23 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     status.hidden = !text;
   }
 
-  // {score, replay: base64url}, or null where nothing (or nothing readable) is kept.
+  // The kept file in base64url, or null where nothing (or nothing readable) is kept. An older
+  // page kept {score, replay}.
   function kept(name) {
+    const text = localStorage.getItem(storage[name].key);
     try {
-      const game = JSON.parse(localStorage.getItem(storage[name]));
-      return game && typeof game.replay === 'string' && fromBase64url(game.replay) ? game : null;
+      const replay = text && text.startsWith('{') ? JSON.parse(text).replay : text;
+      return typeof replay === 'string' && fromBase64url(replay) ? replay : null;
     } catch (error) {
       return null;
     }
   }
-  function keep(name, bytes, score) {
+  // What the game hands over is kept as it is, under the game's name for it.
+  function keep(gameName, bytes) {
+    const entry = Object.values(storage).find(({ name }) => name === gameName);
+    if (!entry) return;
     try {
-      localStorage.setItem(storage[name], JSON.stringify({ score, replay: toBase64url(bytes) }));
+      localStorage.setItem(entry.key, toBase64url(bytes));
     } catch (error) {
       say(`The game could not be kept: ${error.message}`);
     }
@@ -52,14 +62,36 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     element('watch-best').hidden = !kept('bestReplay');
   }
 
-  function play(bytes) {
+  function send(bytes) {
     say('');
     parts.sendWhileLive({ type: toGame.replay, bytes });
     canvas.focus();
   }
+  function play(bytes) {
+    if (playing !== 'game') {
+      send(bytes);
+      return;
+    }
+    confirmed = () => send(bytes);
+    confirm.hidden = false;
+    element('confirm-keep').focus();
+  }
+  function answer(end) {
+    if (confirm.hidden) return;
+    const then = confirmed;
+    confirmed = null;
+    confirm.hidden = true;
+    canvas.focus();
+    if (end && then) then();
+  }
+  element('confirm-end').addEventListener('click', () => answer(true));
+  element('confirm-keep').addEventListener('click', () => answer(false));
+  confirm.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') answer(false);
+  });
   function playKept(name) {
-    const game = kept(name);
-    if (game) play(fromBase64url(game.replay));
+    const replay = kept(name);
+    if (replay) play(fromBase64url(replay));
   }
 
   function playLink() {
@@ -67,7 +99,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     if (!link) return;
     const bytes = fromBase64url(link[1]);
     if (bytes) play(bytes);
-    else say('No replay played: the link is damaged (not base64url)');
+    else if (/^[A-Za-z0-9_-]*$/.test(link[1])) say('No replay played: this link was cut short when it was copied');
+    else say('No replay played: this link was changed when it was copied (it holds signs a replay link never has)');
   }
 
   function playFile(file) {
@@ -80,25 +113,25 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
                             (error) => say(`No replay played: ${file.name}: ${error.message}`));
   }
 
-  function linkOf(game) {
-    return location.href.split('#')[0] + '#replay=' + game.replay;
+  function linkOf(replay) {
+    return location.href.split('#')[0] + '#replay=' + replay;
   }
 
   element('watch-again').addEventListener('click', () => playKept('lastReplay'));
   element('watch-best').addEventListener('click', () => playKept('bestReplay'));
   element('copy-link').addEventListener('click', () => {
-    const game = kept('lastReplay');
-    if (!game) return;
-    const link = linkOf(game);
+    const replay = kept('lastReplay');
+    if (!replay) return;
+    const link = linkOf(replay);
     // Shown either way: where the clipboard is refused, to copy by hand.
     const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error());
     copied.then(() => say(`Link copied: ${link}`), () => say(`Copy this link: ${link}`));
   });
   element('save-replay').addEventListener('click', () => {
-    const game = kept('lastReplay');
-    if (!game) return;
+    const replay = kept('lastReplay');
+    if (!replay) return;
     const save = document.createElement('a');
-    save.href = URL.createObjectURL(new Blob([fromBase64url(game.replay)], { type: 'application/octet-stream' }));
+    save.href = URL.createObjectURL(new Blob([fromBase64url(replay)], { type: 'application/octet-stream' }));
     save.download = 'last.wbreplay';
     document.body.appendChild(save);
     save.click();
@@ -120,13 +153,14 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
 
   function heard(message) {
     switch (message.type) {
-      case toPage.kept: {
-        keep('lastReplay', message.bytes, message.score);
-        const best = kept('bestReplay');
-        if (!best || message.score > best.score) keep('bestReplay', message.bytes, message.score);
+      case toPage.store:
+        keep(message.name, message.bytes);
         offer();
         break;
-      }
+      case toPage.playing:
+        playing = message.what;
+        if (playing !== 'game') answer(false);
+        break;
       case toPage.replayRefused: say(`No replay played: ${message.why}`); break;
       case toPage.replayStarted:
         ++started;
@@ -143,7 +177,23 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
 
   window[contract.globals.replays] = { heard, ends: heardEnds, started: () => started };
   // For send.js: the replays' line, the viewer, and the last game's bytes.
-  Object.assign(parts, { say, playReplay: play, lastKept: () => { const game = kept('lastReplay'); return game && fromBase64url(game.replay); } });
+  Object.assign(parts, { say, playReplay: play, lastKept: () => { const replay = kept('lastReplay'); return replay && fromBase64url(replay); } });
+  // The game reads what is kept from its own copy: sent at start, and again when another of the
+  // site's pages has kept a game.
+  function tellGame() {
+    const items = {};
+    for (const [what, { name }] of Object.entries(storage)) {
+      const replay = kept(what);
+      if (replay) items[name] = fromBase64url(replay);
+    }
+    parts.sendWhileLive({ type: toGame.stored, items });
+  }
+  window.addEventListener('storage', () => {
+    tellGame();
+    offer();
+    parts.gameKept();
+  });
+  tellGame();
   offer();
   playLink();
 });

@@ -4,7 +4,7 @@
 // entry's replay through the viewer. The board is this site's own origin unless the build's
 // board.json names another. A controller's Y button sends as the Send button does.
 window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
-  const { storage } = contract;
+  const { boardStorage } = contract;
   const element = (id) => document.getElementById(id);
   const form = element('send');
   const initials = element('initials');
@@ -21,7 +21,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   board.then((base) => { if (base) element('board-link').href = `${base}/board`; });
 
   try {
-    initials.value = localStorage.getItem(storage.initials) || '';
+    initials.value = localStorage.getItem(boardStorage.initials) || '';
   } catch (error) {
     initials.value = '';
   }
@@ -33,9 +33,9 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   function keepToken(entry) {
     if (typeof entry.token !== 'string') return;
     try {
-      const tokens = JSON.parse(localStorage.getItem(storage.boardTokens) || '{}');
+      const tokens = JSON.parse(localStorage.getItem(boardStorage.tokens) || '{}');
       tokens[entry.id] = entry.token;
-      localStorage.setItem(storage.boardTokens, JSON.stringify(tokens));
+      localStorage.setItem(boardStorage.tokens, JSON.stringify(tokens));
     } catch (error) {
       // Not kept: the entry stays on the board for good.
     }
@@ -66,10 +66,12 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       return;
     }
     try {
-      localStorage.setItem(storage.initials, three);
+      localStorage.setItem(boardStorage.initials, three);
     } catch (error) {
       // Not remembered; the game is sent all the same.
     }
+    // Sent by Enter in the initials: the keys are the game's again, as after the page's buttons.
+    parts.canvas.focus();
     sending = true;
     parts.say('Sending the game to the board…');
     try {

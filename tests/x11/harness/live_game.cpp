@@ -103,6 +103,7 @@ bool LiveGame::exited()
     if (waitpid(pid_, &status, WNOHANG) != pid_)
         return false;
     reaped_ = true;
+    ended_ = Clock::now();
     exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     term_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     // Whatever the game wrote last is in the pipes once it has gone.

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +40,9 @@ public:
     int exit_status() const { return exit_status_; }
     // The signal that ended the process, or 0.
     int term_signal() const { return term_signal_; }
+    // When the process started, and when it was first seen ended.
+    std::chrono::steady_clock::time_point started() const { return started_; }
+    std::chrono::steady_clock::time_point ended() const { return ended_; }
     // Waits for the process to end; false when it is still running at the deadline.
     bool wait_exit(double seconds);
     // Waits until standard output holds at least `text` (as a substring).
@@ -48,6 +52,8 @@ private:
     void read_pipes(int out_fd, int err_fd);
 
     pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point ended_;
     bool reaped_ = false;
     int exit_status_ = -1;
     int term_signal_ = 0;

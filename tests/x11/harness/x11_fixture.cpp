@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +39,7 @@ void X11Game::SetUp()
     }
     xvfb = std::make_unique<Xvfb>(screen_size);
     x = std::make_unique<XDisplay>(xvfb->display());
+    x->gone_because = [this] { return game && game->exited() ? ended_by_itself() : std::string(); };
     if (with_window_manager)
         window_manager = std::make_unique<WindowManager>(xvfb->display());
 }
@@ -48,6 +51,8 @@ bool X11Game::start(LiveGameOptions options)
     options.display = xvfb->display();
     if (options.home.empty())
         options.home = home.path();
+    if (!quit_log.empty())
+        options.env.emplace_back("WOBBLEBOOM_QUIT_LOG", quit_log);
     game = std::make_unique<LiveGame>(options);
     return x->wait_window("Wobbleboom", 20);
 }
@@ -88,16 +93,31 @@ Picture X11Game::shot()
             return shrink(p, 0, 0, p.width(), p.height());
         return p;
     } catch (const std::exception& e) {
-        std::string why = e.what();
         if (game && game->wait_exit(2))
-            why += "; the game ended with exit status " + std::to_string(game->exit_status()) + ", signal " +
-                   std::to_string(game->term_signal());
-        else
-            why += "; the game is still running";
+            throw std::runtime_error(ended_by_itself());
+        std::string why = std::string(e.what()) + "; the game is still running";
         if (game)
             why += "; stdout: " + game->out() + "; stderr: " + game->err();
         throw std::runtime_error(why);
     }
+}
+
+std::string X11Game::ended_by_itself()
+{
+    char head[160];
+    std::snprintf(head, sizeof head, "the game ended by itself %.1f s after start (exit status %d, signal %d)\n",
+                  std::chrono::duration<double>(game->ended() - game->started()).count(), game->exit_status(),
+                  game->term_signal());
+    std::string why = head;
+    why += "the last input, in seconds after the game's start:\n" + x->recent_input(game->started());
+    if (!quit_log.empty())
+        why += "its quit log: " + quit_lines();
+    return why + "stdout: " + game->out() + "\nstderr: " + game->err();
+}
+
+std::string X11Game::quit_lines() const
+{
+    return std::filesystem::exists(quit_log) ? read_file(quit_log) : "(none written)\n";
 }
 
 bool X11Game::wait_for(double seconds, const std::function<bool(const Picture&)>& seen,

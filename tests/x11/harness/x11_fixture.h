@@ -58,6 +58,14 @@ protected:
                   const std::function<Picture()>& picture = nullptr);
     Picture last;
 
+    // Once the game's process has ended: how long after its start, the last input played, the
+    // quit log and what the game printed. Every lookup of the window fails at once with it then.
+    std::string ended_by_itself();
+    // Set before start: the file the game appends its quit line to (WOBBLEBOOM_QUIT_LOG).
+    std::string quit_log;
+    // What the quit log holds, one line a game that ended.
+    std::string quit_lines() const;
+
     std::string rc() const { return home.file(".wobbleboomrc"); }
     // Saves a screenshot as name.png in $WOBBLEBOOM_SCREENSHOT_DIR, when that is set.
     static void keep_screenshot(const std::string& name, const Picture& picture);

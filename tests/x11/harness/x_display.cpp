@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -23,9 +24,11 @@ std::string fetch_name(Display* dpy, Window w)
     return result;
 }
 
+// The title, or the title and more after a space (the replay's times).
 Window find_named(Display* dpy, Window from, const std::string& title)
 {
-    if (fetch_name(dpy, from) == title) {
+    std::string name = fetch_name(dpy, from);
+    if (name == title || name.rfind(title + " ", 0) == 0) {
         XWindowAttributes a;
         if (XGetWindowAttributes(dpy, from, &a) && a.map_state == IsViewable)
             return from;
@@ -105,6 +108,8 @@ Window XDisplay::live_window() const
         return window_;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (std::string why = gone_because ? gone_because() : ""; !why.empty())
+            throw std::runtime_error(why);
         window_ = find_named(dpy_, DefaultRootWindow(dpy_), title_);
         if (window_)
             return window_;
@@ -169,14 +174,34 @@ unsigned XDisplay::keycode(const std::string& keysym)
 
 void XDisplay::sync() { XSync(dpy_, False); }
 
+void XDisplay::note(const std::string& input)
+{
+    input_.emplace_back(std::chrono::steady_clock::now(), input);
+    if (input_.size() > 16)
+        input_.pop_front();
+}
+
+std::string XDisplay::recent_input(std::chrono::steady_clock::time_point since) const
+{
+    std::string lines;
+    for (const auto& [at, what] : input_) {
+        char when[32];
+        std::snprintf(when, sizeof when, "%8.3f s  ", std::chrono::duration<double>(at - since).count());
+        lines += when + what + "\n";
+    }
+    return lines;
+}
+
 void XDisplay::key_down(const std::string& keysym)
 {
+    note("key down " + keysym);
     XTestFakeKeyEvent(dpy_, keycode(keysym), True, CurrentTime);
     sync();
 }
 
 void XDisplay::key_up(const std::string& keysym)
 {
+    note("key up " + keysym);
     XTestFakeKeyEvent(dpy_, keycode(keysym), False, CurrentTime);
     sync();
 }
@@ -199,12 +224,14 @@ void XDisplay::move_to(int x, int y)
 
 void XDisplay::move_to_root(int x, int y)
 {
+    note("pointer to " + std::to_string(x) + "," + std::to_string(y) + " on the screen");
     XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
     sync();
 }
 
 void XDisplay::click(int button)
 {
+    note("click of button " + std::to_string(button));
     XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), True, CurrentTime);
     sync();
     usleep(30000);
@@ -214,6 +241,7 @@ void XDisplay::click(int button)
 
 void XDisplay::request_close()
 {
+    note("close request");
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     // A minimised window is not viewable, but still takes the request.
@@ -284,6 +312,7 @@ bool XDisplay::mapped() const
 
 void XDisplay::minimise()
 {
+    note("minimise");
     XIconifyWindow(dpy_, live_window(), DefaultScreen(dpy_));
     sync();
 }
@@ -292,6 +321,7 @@ void XDisplay::restore()
 {
     // What a task bar sends (EWMH _NET_ACTIVE_WINDOW, from a pager): the window manager shows the
     // window again and gives it the focus.
+    note("restore");
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = window_;

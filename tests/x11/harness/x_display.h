@@ -1,7 +1,11 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "picture.h"
 
@@ -48,6 +52,13 @@ public:
     void minimise();
     void restore();
 
+    // The last input played (keys, pointer, buttons, requests), oldest first, one line each with
+    // its time in seconds after `since`.
+    std::string recent_input(std::chrono::steady_clock::time_point since) const;
+    // Asked at every lookup of the window: an answer that is not empty (the game has ended, and
+    // why) fails the lookup at once with that answer, instead of looking on for the window.
+    std::function<std::string()> gone_because;
+
     // The window's contents as the screen shows them.
     Picture grab();
     // The whole screen.
@@ -56,6 +67,7 @@ public:
 private:
     unsigned keycode(const std::string& keysym);
     void sync();
+    void note(const std::string& input);
     Picture read_image(Window w, int width, int height);
     // The window, looked up again by its title when it has gone; throws when none comes back.
     Window live_window() const;
@@ -63,4 +75,5 @@ private:
     Display* dpy_ = nullptr;
     mutable Window window_ = 0;
     std::string title_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> input_;
 };

@@ -1,4 +1,4 @@
-#include "harness/refuse_fallocate.h"
+#include "harness/refuse_call.h"
 
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -25,9 +25,7 @@ constexpr unsigned native_arch = AUDIT_ARCH_RISCV64;
 constexpr unsigned native_arch = 0;
 #endif
 
-}  // namespace
-
-bool refuse_fallocate(int error)
+bool refuse_call(unsigned number, int error)
 {
     if (native_arch == 0) {
         errno = ENOSYS;
@@ -38,7 +36,7 @@ bool refuse_fallocate(int error)
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, native_arch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -46,3 +44,9 @@ bool refuse_fallocate(int error)
     // Without privileges a filter is accepted only from a process that can gain none by exec.
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
+
+}  // namespace
+
+bool refuse_fallocate(int error) { return refuse_call(SYS_fallocate, error); }
+
+bool refuse_fsync(int error) { return refuse_call(SYS_fsync, error); }
