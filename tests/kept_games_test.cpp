@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "harness/memory_storage.h"
 #include "harness/process.h"
 #include "harness/refuse_call.h"
 #include "harness/skip.h"
@@ -294,28 +295,7 @@ TEST_F(KeptGames, AnotherUsersFileOrFolderIsLeftAlone)
     EXPECT_EQ(kept("best.wbreplay"), encoded(game(7))) << "a folder of another user's is not written into";
 }
 
-// A page's storage: it keeps what it is handed, under the name it is handed, and decides nothing.
-class PageStorage : public Storage {
-public:
-    bool read(const char* name, std::size_t limit, std::vector<std::uint8_t>& bytes) override
-    {
-        auto kept = items.find(name);
-        if (kept == items.end() || kept->second.size() > limit)
-            return false;
-        bytes = kept->second;
-        return true;
-    }
-    bool write(const char* name, const std::vector<std::uint8_t>& bytes) override
-    {
-        items[name] = bytes;
-        return true;
-    }
-    bool ends_without_exit() const override { return true; }
-
-    std::map<std::string, std::vector<std::uint8_t>> items;
-};
-
-std::string kept_in(const PageStorage& page, const char* name)
+std::string kept_in(const MemoryStorage& page, const char* name)
 {
     auto kept = page.items.find(name);
     return kept == page.items.end() ? "<nothing>" : std::string(kept->second.begin(), kept->second.end());
@@ -323,14 +303,14 @@ std::string kept_in(const PageStorage& page, const char* name)
 
 // A run of its own on a page's storage, what the game kept living as long as the process: what
 // `body` found wrong, through a pipe.
-std::string run_on_a_page(const std::function<std::string(PageStorage&)>& body)
+std::string run_on_a_page(const std::function<std::string(MemoryStorage&)>& body)
 {
     int report[2];
     if (pipe(report) != 0)
         return "no pipe";
     run([&body, &report] {
         close(report[0]);
-        PageStorage page;
+        MemoryStorage page(true);  // a page's
         set_storage(&page);
         std::string wrong = body(page);
         set_storage(nullptr);
@@ -363,7 +343,7 @@ TEST(KeptGamesAtOnce, EachGameIsHandedOverAsItEndsWithTheBestDecidedByTheGame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(run_on_a_page([&c](PageStorage& page) {
+        EXPECT_EQ(run_on_a_page([&c](MemoryStorage& page) {
             if (!c.held.empty())
                 page.items[BEST_GAME] = encode_replay(c.held[0]);
             std::string wrong;
@@ -397,7 +377,7 @@ TEST(KeptGamesAtOnce, AGameEndedByAReplayAskedForNeverTakesTheLastGamesPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(run_on_a_page([&c](PageStorage& page) {
+        EXPECT_EQ(run_on_a_page([&c](MemoryStorage& page) {
             const Replay first = game(300), second = game(c.second, 1), third = game(50, 2);
             const std::map<std::string, std::string> named = {
                 {"first", encoded(first)}, {"second", encoded(second)}, {"<nothing>", "<nothing>"}};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/frame_count.h"
 #include "base/screen.h"
 #include "harness/sdl_fixture.h"
 #include "play/detonation.h"
@@ -60,12 +61,12 @@ public:
     {
         if (wreck_timer > 0)
             saw_wreck = true;
-        std::size_t frame = static_cast<std::size_t>(batches_) + 1;
+        std::size_t frame = static_cast<std::size_t>(frames_.current());
         if (frame < script_.size() && next_ < script_[frame].size()) {
             *event = script_[frame][next_++];
             return 1;
         }
-        ++batches_;
+        frames_.ends();
         next_ = 0;
         return 0;
     }
@@ -77,7 +78,7 @@ public:
 private:
     std::vector<std::vector<SDL_Event>> script_;
     Uint32 now_ = 0;
-    int batches_ = 0;
+    FrameCount frames_;
     std::size_t next_ = 0;
 };
 

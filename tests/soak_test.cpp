@@ -9,13 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "attract/attract_loop.h"
 #include "base/screen.h"
 #include "harness/sdl_fixture.h"
-#include "play/play_loop.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "screen/dirty_rects.h"
+#include "shell/main_cycle.h"
 
 namespace {
 
@@ -120,16 +119,20 @@ TEST_F(Soak, RandomInputThroughTitlesAndGamesShowsEveryFrameWhole)
             deepest_level = level;
     };
 
+    // The game's own cycle, each game kept as the desktop keeps it.
+    struct Watch final : CycleWatch {
+        bool& playing;
+        long& games;
+        Watch(bool& p, long& g) : playing(p), games(g) {}
+        void titles() override { playing = false; }
+        void next() override
+        {
+            playing = true;
+            ++games;
+        }
+    } watch(playing, games);
     ::testing::internal::CaptureStdout();
-    for (;;) {
-        playing = false;
-        if (attract_mode() != 0)
-            break;
-        playing = true;
-        ++games;
-        if (play_game())
-            break;
-    }
+    main_cycle(watch);
     std::string traced = ::testing::internal::GetCapturedStdout();
 
     std::ostringstream summary;

@@ -2,6 +2,7 @@
 # folder any static web server can host (WOBBLEBOOM_WEB_OUTPUT).
 set(WOBBLEBOOM_WEB_OUTPUT "${PROJECT_BINARY_DIR}/site" CACHE PATH "Folder of the page to host")
 set(web_page "${PROJECT_SOURCE_DIR}/src/web/page")
+set(pad_layout_json "${PROJECT_SOURCE_DIR}/src/base/pad_layout.json")
 set_target_properties(wobbleboom PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${WOBBLEBOOM_WEB_OUTPUT}")
 # The seam's table is contract.js: seam.js writes the game's side of it (web_seam.h) and the
 # link's lists from it, and checks the rest of the tree against it before each link. The game
@@ -57,7 +58,8 @@ set(web_icons "${PROJECT_SOURCE_DIR}/data/icons/192x192/wobbleboom.png"
 add_custom_command(OUTPUT "${WOBBLEBOOM_WEB_OUTPUT}/sw.js"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_sprites} "${WOBBLEBOOM_WEB_OUTPUT}/data/images/"
   COMMAND ${CMAKE_COMMAND} -DPAGE=${web_page} -DICONS=${PROJECT_SOURCE_DIR}/data/icons
-          -DSITE=${WOBBLEBOOM_WEB_OUTPUT} -DBOARD=${WOBBLEBOOM_BOARD_URL} -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
-  DEPENDS wobbleboom ${web_sprites} ${web_page_files} ${web_icons} ${CMAKE_CURRENT_LIST_DIR}/site.cmake
+          -DPAD_LAYOUT=${pad_layout_json} -DSITE=${WOBBLEBOOM_WEB_OUTPUT} -DBOARD=${WOBBLEBOOM_BOARD_URL}
+          -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
+  DEPENDS wobbleboom ${web_sprites} ${web_page_files} ${web_icons} ${pad_layout_json} ${CMAKE_CURRENT_LIST_DIR}/site.cmake
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS "${WOBBLEBOOM_WEB_OUTPUT}/sw.js")

@@ -40,11 +40,17 @@ function names(contract) {
     if (!NAME.test(field) || !['boolean', 'int'].includes(type)) problems.push(`contract.js's replayEnd.${field} is ${type}`);
   if (!Array.isArray(contract.playing) || contract.playing.length === 0 || !contract.playing.every((what) => NAME.test(what)))
     problems.push(`contract.js's playing is ${JSON.stringify(contract.playing)}, not a list of names`);
-  for (const [key, value] of Object.entries(contract.hooks))
-    if (key !== value) problems.push(`contract.js's hook ${key} is called ${value}`);
+  for (const table of ['hooks', 'toGame', 'toPage'])
+    for (const [key, value] of Object.entries(contract[table]))
+      if (key !== value) problems.push(`contract.js's ${table} ${key} is called ${value}`);
   for (const [what, value] of [['screen.width', contract.screen.width], ['screen.height', contract.screen.height],
-                               ['keyCodeBytes', contract.keyCodeBytes], ['rect.bytes', contract.rect.bytes]])
+                               ['keyCodeBytes', contract.keyCodeBytes], ['rect.bytes', contract.rect.bytes],
+                               ['maxReplayBytes', contract.maxReplayBytes]])
     if (!Number.isInteger(value) || value <= 0) problems.push(`contract.js's ${what} is ${value}`);
+  for (const [code, { sdl }] of Object.entries(contract.keys))
+    if (!NAME.test(code) || !/^SDLK_\w+$/.test(sdl)) problems.push(`contract.js's key ${code} is ${sdl}`);
+  for (const [field, type] of Object.entries(contract.frameLogTypes))
+    if (!contract.types[type]) problems.push(`contract.js's frame log field ${field} has no type ${type}`);
   return problems;
 }
 
@@ -54,14 +60,31 @@ function write(contractFile, dir) {
   if (problems.length) fail(problems);
   const rectFields = Object.entries(contract.rect.fields).map(([field, { at, signed }]) =>
     `constexpr RectField RECT_${field.toUpperCase()} = {${at}, ${signed}};`);
+  const frameLogTypes = Object.entries(contract.frameLogTypes).map(([field, type]) =>
+    `using FrameLog${field[0].toUpperCase()}${field.slice(1)} = ${contract.types[type].cpp};`);
+  const keys = Object.entries(contract.keys).map(([code, { sdl }]) => `    {"${code}", ${sdl}},`);
   const header = `#pragma once
 // Written by cmake/web/seam.js from src/web/page/contract.js: the game's side of the seam.
+#include <SDL_keysym.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace seam {
 
 constexpr int SCREEN_W = ${contract.screen.width};
 constexpr int SCREEN_H = ${contract.screen.height};
 constexpr int KEY_CODE_BYTES = ${contract.keyCodeBytes};
+constexpr std::size_t MAX_REPLAY_BYTES = ${contract.maxReplayBytes};
+
+// The keys the game knows, by the browser's KeyboardEvent.code.
+struct KeyName {
+    const char* code;
+    SDLKey sym;
+};
+constexpr KeyName KEYS[] = {
+${keys.join('\n')}
+};
 
 struct RectField {
     int at;
@@ -90,6 +113,8 @@ enum FrameLogEntry {
 ${contract.frameLogLayout.map((name) => `    FRAME_LOG_${constantName(name)},`).join('\n')}
     FRAME_LOG_ENTRIES
 };
+// The types of the log's count and of a frame's fields.
+${frameLogTypes.join('\n')}
 
 }  // namespace seam
 `;
@@ -117,6 +142,33 @@ function compare(problems, what, table, used) {
   for (const name of table) if (!used.has(name)) problems.push(`${what}: ${name} is in contract.js but never used`);
 }
 
+// Every message sent ({type: toGame.name}) and heard (case toGame.name:, === toGame.name) in
+// the scripts, against the table: each name used is in it, and each in it is sent and heard.
+function checkMessages(problems, contract, scripts) {
+  const message = String.raw`\b(toGame|toPage)\.(\w+)`;
+  // In each stretch of text the pattern's first group finds, every message named.
+  const uses = (pattern) => {
+    const byTable = { toGame: new Set(), toPage: new Set() };
+    for (const text of scripts)
+      for (const stretch of withoutLineComments(text).matchAll(new RegExp(pattern, 'g')))
+        for (const m of stretch[1].matchAll(new RegExp(message, 'g'))) byTable[m[1]].add(m[2]);
+    return byTable;
+  };
+  // A message's type is the value after `type:`, one name or a choice of names.
+  const sent = uses(String.raw`\btype:\s*([^,{}]+)`);
+  const heard = uses(String.raw`(?:\bcase\s+|===\s*)((?:contract\.)?\b(?:toGame|toPage)\.\w+)`);
+  const named = uses(`(${message})`);
+  for (const table of ['toGame', 'toPage']) {
+    const names = new Set(Object.keys(contract[table]));
+    for (const name of named[table])
+      if (!names.has(name)) problems.push(`a message (${table}.name): ${name} is used but not in contract.js`);
+    for (const name of names) {
+      if (!sent[table].has(name)) problems.push(`a message (${table}.name): ${name} is in contract.js but never sent`);
+      if (!heard[table].has(name)) problems.push(`a message (${table}.name): ${name} is in contract.js but never heard`);
+    }
+  }
+}
+
 function check(root, stamp) {
   const page = path.join(root, 'src', 'web', 'page');
   const contract = require(path.join(page, 'contract.js'));
@@ -142,6 +194,7 @@ function check(root, stamp) {
                    ...found(scripts, /\bccall\('(\w+)'/g)]));
   compare(problems, 'a runtime method the scripts use (Module.name)', new Set(contract.runtime),
           new Set([...found(scripts, /\bModule\.([A-Za-z]\w*)/g)]));
+  checkMessages(problems, contract, scripts);
   // The C side exports only through the list: EMSCRIPTEN_KEEPALIVE would export a name the list lacks.
   for (const [index, text] of cpp.entries())
     if (/EMSCRIPTEN_KEEPALIVE/.test(withoutLineComments(text)))

@@ -1,7 +1,9 @@
 # Puts the page beside the game in the site folder, then writes sw.js, the service worker that
 # keeps this build for play offline, named by a hash of every file of the site.
-# Usage: cmake -DPAGE=src/web/page -DICONS=data/icons -DSITE=<site> [-DBOARD=<address>] -P site.cmake
-# With -DONLY_SERVICE_WORKER=ON it only writes sw.js again for the files the site holds.
+# Usage: cmake -DPAGE=src/web/page -DICONS=data/icons -DPAD_LAYOUT=src/base/pad_layout.json -DSITE=<site>
+#   [-DBOARD=<address>] -P site.cmake
+# With -DONLY_SERVICE_WORKER=ON it only writes sw.js again for the files the site holds (and
+# needs neither ICONS nor PAD_LAYOUT).
 foreach(var PAGE SITE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "site.cmake: ${var} is not set")
@@ -20,8 +22,19 @@ if(NOT ONLY_SERVICE_WORKER)
   file(REMOVE "${SITE}/index.html.new" "${SITE}/page.css")
   # Every other file of the page as it is, found as page.cmake finds them (its dependencies); the
   # service worker's template becomes sw.js below.
+  # The pad layout the desktop shares goes inside gamepad.js.
+  if(NOT DEFINED PAD_LAYOUT)
+    message(FATAL_ERROR "site.cmake: PAD_LAYOUT is not set")
+  endif()
+  file(READ "${PAGE}/gamepad.js" gamepad)
+  file(READ "${PAD_LAYOUT}" pad_layout)
+  string(STRIP "${pad_layout}" pad_layout)
+  replace_once(gamepad "/* PAD_LAYOUT_JSON */ null" "${pad_layout}")
+  file(WRITE "${SITE}/gamepad.js.new" "${gamepad}")
+  file(COPY_FILE "${SITE}/gamepad.js.new" "${SITE}/gamepad.js" ONLY_IF_DIFFERENT)
+  file(REMOVE "${SITE}/gamepad.js.new")
   file(GLOB names RELATIVE "${PAGE}" "${PAGE}/*")
-  list(REMOVE_ITEM names index.html page.css service-worker.js)
+  list(REMOVE_ITEM names index.html page.css service-worker.js gamepad.js)
   foreach(name IN LISTS names)
     file(COPY_FILE "${PAGE}/${name}" "${SITE}/${name}" ONLY_IF_DIFFERENT)
   endforeach()

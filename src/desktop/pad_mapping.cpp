@@ -31,7 +31,7 @@ int steering(const PadState& pad)
     return pad.hat ? pad.hat : pad.stick;
 }
 
-SDLKey arrow(int direction) { return direction < 0 ? SDLK_LEFT : SDLK_RIGHT; }
+SDLKey arrow(int direction) { return direction < 0 ? PAD_LEFT_KEY : PAD_RIGHT_KEY; }
 
 int steer(PadState& pad, KeyChange (&out)[MAX_KEY_CHANGES])
 {
@@ -59,11 +59,11 @@ int button(const PadLayout& layout, PadState& pad, int which, bool down, KeyChan
     }
     SDLKey key;
     if (which == layout.fire)
-        key = SDLK_SPACE;
+        key = PAD_FIRE_KEY;
     else if (which == layout.start)
-        key = SDLK_RETURN;
+        key = PAD_START_KEY;
     else if (which == layout.back)
-        key = SDLK_ESCAPE;
+        key = PAD_BACK_KEY;
     else
         return 0;
     out[0] = {key, down};

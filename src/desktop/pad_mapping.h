@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "desktop/sdl2.h"
+#include "pad_layout.h"
 
 // Which button numbers mean fire, start and back, and which are the d-pad's. sdl12-compat with
 // SDL 2's game-controller database numbers every known pad alike, as SDL 2 numbers a controller's
@@ -19,10 +20,6 @@ constexpr PadLayout GAME_CONTROLLER_PAD = {SDL2_CONTROLLER_BUTTON_A, SDL2_CONTRO
                                            SDL2_CONTROLLER_BUTTON_BACK, SDL2_CONTROLLER_BUTTON_DPAD_LEFT,
                                            SDL2_CONTROLLER_BUTTON_DPAD_RIGHT};
 
-// The stick steers once past half way and lets go only back inside a quarter, so a stick
-// resting near one mark does not press and release over and over.
-constexpr int STICK_PRESS = 16384;
-constexpr int STICK_RELEASE = 8192;
 
 // What one pad's steering inputs say: -1 left, 0 nothing, 1 right.
 struct PadState {

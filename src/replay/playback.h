@@ -1,4 +1,5 @@
 #pragma once
+#include "base/frame_count.h"
 #include "replay/between.h"
 #include "replay/replay_file.h"
 
@@ -21,7 +22,7 @@ public:
     Playback(Platform& inner, const Replay& replay, FrameWatch* watch = nullptr);
     int poll_event(SDL_Event* event) override;
 
-    int frames() const { return frames_; }
+    int frames() const { return frames_.ended(); }
     // The first frame at which the game was seen to leave the recorded one, or 0.
     int left_at() const { return left_at_; }
     bool viewer_left() const { return viewer_left_; }
@@ -35,9 +36,8 @@ private:
     const Replay& replay_;
     FrameWatch* watch_;
     std::size_t next_ = 0;
-    int frames_ = 0;
+    FrameCount frames_;
     int left_at_ = 0;
-    bool batch_open_ = false;
     bool viewer_left_ = false;
     bool quit_sent_ = false;
 };

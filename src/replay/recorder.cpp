@@ -18,7 +18,7 @@ int Recorder::poll_event(SDL_Event* event)
 {
     if (inner_.poll_event(event)) {
         ReplayEvent kept;
-        if (to_replay_event(*event, replay_.frames + 1, kept)) {
+        if (to_replay_event(*event, frames_.current(), kept)) {
             // The loops read only where the pointer last was in a frame: a motion straight after
             // another in the same frame takes its place.
             bool moved_again = kept.kind == ReplayEventKind::MOTION && !replay_.events.empty() &&
@@ -33,8 +33,8 @@ int Recorder::poll_event(SDL_Event* event)
         }
         return 1;
     }
-    ++replay_.frames;
-    if (replay_.frames % CHECKPOINT_FRAMES == 0)
+    frames_.ends();
+    if (frames_.ended() % CHECKPOINT_FRAMES == 0)
         replay_.checkpoints.push_back(play_checkpoint());
     return 0;
 }
@@ -44,6 +44,7 @@ bool Recorder::finish(bool quit, Replay& replay)
     replay_.end = quit ? GameEnd::QUIT : GameEnd::LEFT;
     replay_.score = score;
     replay_.level = level;
+    replay_.frames = frames_.ended();
     if (overflowed_ || replay_.frames == 0)
         return false;
     replay = std::move(replay_);

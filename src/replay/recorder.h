@@ -1,4 +1,5 @@
 #pragma once
+#include "base/frame_count.h"
 #include "replay/between.h"
 #include "replay/replay_file.h"
 
@@ -14,5 +15,6 @@ public:
 
 private:
     Replay replay_;
+    FrameCount frames_;
     bool overflowed_ = false;
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/replay_size.h"
+
 // One game as a replay file holds it: where the random source stood when the game began, what
 // the player did in each frame (a frame is one emptying of the event queue, in any of the game's
 // loops), how the game ended, and its end for checking: score, level, frames and a check word of
@@ -13,8 +15,6 @@
 constexpr int RULES_VERSION = 1;
 constexpr int REPLAY_FORMAT = 1;
 constexpr int CHECKPOINT_FRAMES = 256;
-// Larger files are refused unread: a day of mouse play takes less than a tenth of this.
-constexpr std::size_t MAX_REPLAY_BYTES = 16u << 20;
 
 enum class ReplayEventKind : std::uint8_t { KEY_DOWN, KEY_UP, MOTION, BUTTON_DOWN, BUTTON_UP, QUIT };
 

@@ -1,7 +1,5 @@
-#include "attract/attract_loop.h"
 #include "replay/kept_games.h"
-#include "replay/replay_games.h"
-#include "replay/wanted_replay.h"
+#include "shell/main_cycle.h"
 #include "shell/quit_log.h"
 #include "shell/startup.h"
 
@@ -13,16 +11,8 @@ int main(int, char**)
         quit_log.write("start-up failed");
     } else {
         quit_log.watch();
-        for (;;) {
-            if (!wanted_replay_waiting() && attract_mode() != 0) {
-                quit_log.write("on the titles");
-                break;
-            }
-            if (play_next_game()) {
-                quit_log.write("in a game");
-                break;
-            }
-        }
+        CycleWatch unwatched;
+        quit_log.write(main_cycle(unwatched) == CycleEnd::TITLES ? "on the titles" : "in a game");
     }
     shutdown();
     store_kept_games();

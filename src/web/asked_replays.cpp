@@ -13,7 +13,7 @@ EM_JS(void, tell_refused, (const char* why, int length), {
     Module.replayRefused(new TextDecoder().decode(HEAPU8.slice(why, why + length)));
 });
 EM_JS(void, tell_playing, (int what), { Module.nowPlaying(what); });
-EM_JS(void, tell_began, (), { Module.replayBegan(); });
+EM_JS(void, tell_began, (), { Module.replayStarted(); });
 EM_JS(void, tell_ended, (const int* fields, int count), {
     Module.replayEnded(HEAP32.slice(fields >> 2, (fields >> 2) + count));
 });

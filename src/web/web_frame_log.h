@@ -1,17 +1,19 @@
 #pragma once
 #include <SDL.h>
 
+#include "web_seam.h"
+
 // The work of the last frames, for the page benchmark and the browser tests (web_frame_log):
 // from a sleep's return to the next sleep, when each went to sleep (its picture shown) and what
 // it showed. Their reader is contract.js's frameLog, at the offsets web_frame_log_layout gives.
 struct FrameLog {
     static constexpr int SIZE = 256;
-    Uint32 count = 0;
+    seam::FrameLogCount count = 0;
     struct Frame {
-        double work_ms;
-        double end_ms;
-        Sint32 flips;
-        Sint32 updates;
+        seam::FrameLogWork work_ms;
+        seam::FrameLogEnd end_ms;
+        seam::FrameLogFlips flips;
+        seam::FrameLogUpdates updates;
     } frames[SIZE] = {};
 };
 

@@ -13,23 +13,9 @@ int head = 0;
 int count = 0;
 char key_code[seam::KEY_CODE_BYTES];
 
-
-struct KeyName {
-    const char* code;
-    SDLKey sym;
-};
-
-// The browser's KeyboardEvent.code for every key the game or a player might reach for.
-const KeyName KEYS[] = {
-    {"ArrowLeft", SDLK_LEFT}, {"ArrowRight", SDLK_RIGHT}, {"ArrowUp", SDLK_UP},
-    {"ArrowDown", SDLK_DOWN}, {"Space", SDLK_SPACE},      {"Enter", SDLK_RETURN},
-    {"NumpadEnter", SDLK_KP_ENTER}, {"Escape", SDLK_ESCAPE}, {"F4", SDLK_F4},
-    {"Tab", SDLK_TAB},        {"Backspace", SDLK_BACKSPACE},
-};
-
 SDLKey key_for(const char* code)
 {
-    for (const KeyName& key : KEYS)
+    for (const seam::KeyName& key : seam::KEYS)
         if (std::strcmp(key.code, code) == 0)
             return key.sym;
     if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')

@@ -6,6 +6,7 @@
 
 #include "base/platform.h"
 #include "base/rect_merge.h"
+#include "base/replay_size.h"
 #include "base/screen.h"
 #include "web/web_frame_log.h"
 #include "web/web_input.h"
@@ -15,6 +16,7 @@
 namespace {
 
 static_assert(SCREEN_W == seam::SCREEN_W && SCREEN_H == seam::SCREEN_H, "contract.js's screen is the game's");
+static_assert(MAX_REPLAY_BYTES == seam::MAX_REPLAY_BYTES, "contract.js's maxReplayBytes is the game's");
 
 // presentRects reads SDL_Rect's fields where contract.js says they are.
 template <typename Field>

@@ -23,9 +23,8 @@ void VirtualPlatform::delay(Uint32 ms)
 
 int VirtualPlatform::poll_event(SDL_Event* event)
 {
-    if (!batch_open_) {
-        batch_open_ = true;
-        int frame = batches_ + 1;
+    if (frames_.starts()) {
+        int frame = frames_.current();
         if (before_batch)
             before_batch(frame);
         auto it = script_.find(frame);
@@ -39,8 +38,7 @@ int VirtualPlatform::poll_event(SDL_Event* event)
         pending_.erase(pending_.begin());
         return 1;
     }
-    batch_open_ = false;
-    ++batches_;
+    frames_.ends();
     now_ += work_ms;
     return 0;
 }

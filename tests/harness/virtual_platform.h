@@ -5,10 +5,12 @@
 #include <map>
 #include <vector>
 
+#include "base/frame_count.h"
 #include "base/platform.h"
 
 // Virtual time, scripted input and a shadow of the display for tests.
-// A frame is one batch of polling: the n-th time a loop empties the queue ends frame n (from 1).
+// A frame is one batch of polling, counted as the game's replays count it (base/frame_count.h):
+// the n-th time a loop empties the queue ends frame n (from 1).
 // Events scheduled for frame n are delivered in the n-th batch, in the order they were scheduled.
 // The shadow holds exactly what reached the display through update_rects and flip.
 class VirtualPlatform final : public Platform {
@@ -33,7 +35,7 @@ public:
     // Work each frame takes in virtual time, added before the loop reads the clock at its end.
     Uint32 work_ms = 0;
 
-    int frame() const { return batches_; }
+    int frame() const { return frames_.ended(); }
     Uint32 now() const { return now_; }
     int flips() const { return flips_; }
     int updates() const { return updates_; }
@@ -49,8 +51,7 @@ private:
     SDL_Surface* screen_;
     SDL_Surface* shadow_;
     Uint32 now_ = 1000;
-    int batches_ = 0;
-    bool batch_open_ = false;
+    FrameCount frames_;
     int flips_ = 0;
     int updates_ = 0;
     int delays_ = 0;

@@ -6,19 +6,19 @@
 #include <cstring>
 #include <string>
 
-#include "attract/attract_loop.h"
 #include "base/platform.h"
 #include "base/screen.h"
 #include "base/sprites.h"
+#include "harness/memory_storage.h"
 #include "harness/surface_pixel.h"
 #include "harness/virtual_platform.h"
-#include "play/play_loop.h"
 #include "play/play_state.h"
 #include "play/random.h"
 #include "play/seesaw.h"
-#include "replay/recorder.h"
+#include "replay/kept_games.h"
 #include "replay/replay_games.h"
 #include "replay/script.h"
+#include "shell/main_cycle.h"
 #include "shell/startup.h"
 
 namespace {
@@ -55,13 +55,16 @@ std::uint64_t screen_hash(const SDL_Surface* s)
     return hash;
 }
 
-bool write_replay(const Replay& kept, const char* path)
+// The run's last game, as the game kept it, into `path`.
+bool write_last_game(const MemoryStorage& kept, const char* path)
 {
-    std::vector<std::uint8_t> bytes = encode_replay(kept);
+    auto last = kept.items.find(LAST_GAME);
+    if (last == kept.items.end())
+        return false;
     std::FILE* f = std::fopen(path, "wb");
     if (!f)
         return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool written = std::fwrite(last->second.data(), 1, last->second.size(), f) == last->second.size();
     return std::fclose(f) == 0 && written;
 }
 
@@ -124,7 +127,7 @@ const char* const sight_names[NUM_SIGHTS] = {
     "ESC on the titles quitting",
 };
 
-class ScriptedRun {
+class ScriptedRun final : public CycleWatch {
 public:
     ScriptedRun(const ReplayOptions& options, const InputSource& input, VirtualPlatform& vp)
         : options_(options), input_(input), vp_(vp)
@@ -134,26 +137,25 @@ public:
         vp_.frame_end = [this] { frame_end(); };
     }
 
+    // The game's own main cycle, which keeps each game as the platform does.
     void run()
     {
-        int games = 0;
-        for (;;) {
-            enter(Mode::TITLES, "titles");
-            if (games > 0)
-                see(BACK_TO_TITLES);
-            int result = attract_mode();
-            if (result != 0) {
-                if (!cut_off_ && last_input_frame_ == vp_.frame() && last_key_ == SDLK_ESCAPE)
-                    see(QUIT_FROM_TITLES);
-                break;
-            }
-            ++games;
-            enter(Mode::GAME, "game");
-            see(GAME_STARTED);
-            if (play_kept())
-                break;
-        }
+        CycleEnd end = main_cycle(*this);
+        if (end == CycleEnd::TITLES && !cut_off_ && last_input_frame_ == vp_.frame() && last_key_ == SDLK_ESCAPE)
+            see(QUIT_FROM_TITLES);
         mark("quit");
+    }
+    void titles() override
+    {
+        enter(Mode::TITLES, "titles");
+        if (games_ > 0)
+            see(BACK_TO_TITLES);
+    }
+    void next() override
+    {
+        ++games_;
+        enter(Mode::GAME, "game");
+        see(GAME_STARTED);
     }
     // A kept game played again, from its own first frame to its last; the titles are not in it.
     void play_back_game(const Replay& kept)
@@ -170,9 +172,7 @@ public:
 
     bool covered() const
     {
-        bool all = !cut_off_ && !kept_failed_;
-        if (kept_failed_)
-            std::fprintf(stderr, "replay: the game could not be kept in %s\n", options_.keep_path);
+        bool all = !cut_off_;
         if (cut_off_)
             std::fprintf(stderr, "replay: the game was still running after %d frames\n", options_.max_frames);
         for (int i = 0; i < NUM_SIGHTS; ++i) {
@@ -187,18 +187,6 @@ public:
     bool dumped() const { return dumped_ == static_cast<int>(options_.dump_shows.size()); }
 
 private:
-    // The game as it was played, kept when a file is named for it.
-    bool play_kept()
-    {
-        Recorder recorder(vp_);
-        set_platform(&recorder);
-        bool quit = play_game();
-        set_platform(&vp_);
-        Replay kept;
-        if (options_.keep_path && (!recorder.finish(quit, kept) || !write_replay(kept, options_.keep_path)))
-            kept_failed_ = true;
-        return quit;
-    }
 
     void enter(Mode mode, const char* what)
     {
@@ -340,7 +328,7 @@ private:
     VirtualPlatform& vp_;
     Mode mode_ = Mode::TITLES;
     bool seen_[NUM_SIGHTS] = {};
-    bool kept_failed_ = false;
+    int games_ = 0;
     bool played_back_ = false;
     bool cut_off_ = false;
     int dumped_ = 0;
@@ -380,16 +368,19 @@ bool set_up(int bits)
 
 int run_replay(const ReplayOptions& options, const InputSource& input)
 {
-    // The dummy drivers, the default hall of fame (nothing read, nothing written) and the
-    // game's random source from its start.
+    // The dummy drivers, the default hall of fame and no kept games (nothing read, nothing
+    // written but in memory) and the game's random source from its start.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("HOME");
+    MemoryStorage kept_games(false);
+    set_storage(&kept_games);
     random_seed(0);
     const SDL_version* sdl = SDL_Linked_Version();
     std::printf("sdl %d.%d.%d\n", sdl->major, sdl->minor, sdl->patch);
     if (!set_up(options.bits)) {
         shutdown();
+        set_storage(nullptr);
         return 1;
     }
     bool covered, dumped;
@@ -408,10 +399,16 @@ int run_replay(const ReplayOptions& options, const InputSource& input)
         dumped = run.dumped();
     }
     shutdown();
+    // As main ends: the game keeps its last game.
+    store_kept_games();
+    set_storage(nullptr);
+    bool kept = true;
+    if (options.keep_path && !options.play && !(kept = write_last_game(kept_games, options.keep_path)))
+        std::fprintf(stderr, "replay: the game could not be kept in %s\n", options.keep_path);
     std::fflush(stdout);
     if (!dumped)
         std::fprintf(stderr, "replay: not every picture asked for was written to %s\n", options.dump_dir);
-    return covered && dumped ? 0 : 1;
+    return covered && dumped && kept ? 0 : 1;
 }
 
 SDL_Event script_event(const ScriptEvent& step)

@@ -4,12 +4,14 @@
 // the frame), hashes the canvas's own pixels (getImageData) and the screen the game drew
 // (web_screen_hash) and reports both with the kind of the log's last entry (frame_entries.js):
 // play frames update rectangles; entries that flip the whole screen once play began are the
-// burst's (and a level's or a game's first picture).
+// burst's (and a level's or a game's first picture). Its hash and each frame's result are the
+// global wobbleboomCanvasCheck, for hold_frames.js.
 (function () {
   const { Module, context, afterPresent, report, frameLog } = self[self.wobbleboomContract.globals.game];
   const log = frameLog();
   const kindOf = self.wobbleboomFrameEntries.entryKinds();
   const seen = { play: 0, flip: 0, longestFlipRun: 0, mismatches: [] };
+  const checked = [];
   let read = log.count();
   let flipRun = 0;
   let playBegun = false;
@@ -52,9 +54,11 @@
     const shown = canvasHash();
     const drawn = Module._web_screen_hash() >>> 0;
     ++seen[kind];
-    if ((shown.hash !== drawn || !shown.opaque) && seen.mismatches.length < 5)
+    const differs = shown.hash !== drawn || !shown.opaque;
+    if (differs && seen.mismatches.length < 5)
       seen.mismatches.push({ kind, frame: read, canvas: shown.hash.toString(16), opaque: shown.opaque,
                              screen: drawn.toString(16) });
+    for (const hear of checked) hear({ kind, frame: read, differs, seen });
     report({ canvasCheck: seen });
   }
   afterPresent.push(() => {
@@ -63,5 +67,6 @@
       setTimeout(check, 0);
     }
   });
+  self.wobbleboomCanvasCheck = { canvasHash, checked };
   report({ canvasCheck: seen });
 })();

@@ -56,16 +56,18 @@ function puppeteerEngine(fields, start) {
 //   canvasReadsExact: the canvas's getImageData equals the game's screen after every frame.
 //   places: where the tests run the game (IN_WORKER, IN_PAGE), the page's own choice first.
 //   keepOutput: put first in index.html, for a driver that cannot hear the console.
+//   xDisplay: its browser shows in an X server of the tests' own, read straight from the server
+//     (the tab's xScreenshotOf).
 // `launch({ noWebAssembly })` starts it; its `open(url, { viewport, emulate, server })` opens a tab:
 // `emulate` is a phone (device emulation), `server` the test server, whose refusals are the
 // failures an engine without network events sees.
 const ENGINES = [
   puppeteerEngine({ name: 'chromium', touch: true, screencast: true, devtools: true, canvasReadsExact: true,
-                    places: [IN_WORKER, IN_PAGE] },
+                    xDisplay: false, places: [IN_WORKER, IN_PAGE] },
                   (noWebAssembly) => launchBrowser(noWebAssembly ? ['--js-flags=--jitless'] : [])),
   // Puppeteer's WebDriver BiDi has no touch emulation for Firefox.
   puppeteerEngine({ name: 'firefox', touch: false, screencast: false, devtools: false, canvasReadsExact: true,
-                    places: [IN_WORKER, IN_PAGE] },
+                    xDisplay: false, places: [IN_WORKER, IN_PAGE] },
                   (noWebAssembly) => puppeteer.launch({
                     browser: 'firefox',
                     executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
@@ -79,12 +81,15 @@ const webkit = {
   touch: false,
   screencast: false,
   devtools: false,
-  // Since the game's canvas is kept in memory (game.js), getImageData equals the game's screen in
-  // WebKit too; the accelerated canvas read back wrong frames (docs/browser-engines.md).
-  canvasReadsExact: true,
+  // getImageData disagreed with the game's screen now and then on a loaded machine, the canvas
+  // accelerated or kept in memory, while the X server's picture never did (docs/browser-engines.md;
+  // x_screen_test.js holds what the screen shows).
+  canvasReadsExact: false,
   // The page runs the game in itself in WebKit (page.js says why).
   places: [IN_PAGE],
   keepOutput: KEEP_OUTPUT,
+  // MiniBrowser shows in the Xvfb the tests start (webdriver.js).
+  xDisplay: true,
   launch: async ({ noWebAssembly = false } = {}) => {
     const env = noWebAssembly ? { JSC_useWasm: 'false' } : {};
     const display = await startDisplay();

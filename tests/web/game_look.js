@@ -51,6 +51,16 @@ class Eyes {
     return seen;
   }
 
+  // What the X server shows in the canvas's box, for an engine with `xDisplay`: the screen read
+  // straight from the server by web_x_shot, built beside web_look.
+  async lookAtX(tab) {
+    const file = path.join(this.dir, `x-${this.count++ % 4}.png`);
+    const crop = await tab.xScreenshotOf('#screen', file, path.join(path.dirname(LOOK), 'web_x_shot'));
+    const seen = await this.read(file, crop);
+    seen.file = file;
+    return seen;
+  }
+
   // Looks until `seen` holds or the time is up; the game runs in real time meanwhile.
   async waitFor(tab, seen, seconds, what) {
     const end = Date.now() + seconds * 1000;

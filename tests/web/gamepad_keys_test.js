@@ -4,6 +4,9 @@
 const { test } = require('node:test');
 const assert = require('node:assert');
 const { padKeys } = require('../../src/web/page/gamepad.js');
+// The layout the desktop's pad_mapping_test holds too: the stick's points on SDL's scale.
+const layout = require('../../src/base/pad_layout.json');
+const onScale = (value) => value / layout.stickTravel;
 
 function pad({ mapping = 'standard', pressed = [], x = 0, axes = null, connected = true } = {}) {
   return {
@@ -27,6 +30,10 @@ const CASES = [
   ['the stick past the press point steers right', pad({ x: 0.6 }), [], ['ArrowRight'], []],
   ['a stick coming back short of the release point keeps steering', pad({ x: -0.4 }), ['ArrowLeft'], [], []],
   ['a stick back in the dead zone lets go', pad({ x: -0.2 }), ['ArrowLeft'], [], ['ArrowLeft']],
+  ['the stick at the press point steers', pad({ x: onScale(layout.stickPressAt) }), [], ['ArrowRight'], []],
+  ['the stick one step short of the press point steers nowhere', pad({ x: -onScale(layout.stickPressAt - 1) }), [], [], []],
+  ['a stick back at the release point keeps steering', pad({ x: onScale(layout.stickReleaseAt) }), ['ArrowRight'], [], []],
+  ['a stick one step inside the release point lets go', pad({ x: -onScale(layout.stickReleaseAt - 1) }), ['ArrowLeft'], [], ['ArrowLeft']],
   ['a stick swung across lets go of one side and steers to the other', pad({ x: 0.7 }), ['ArrowLeft'], ['ArrowRight'], ['ArrowLeft']],
   ['another mapping fires with button 0', pad({ mapping: '', pressed: [0] }), [], ['Space'], []],
   ['another mapping steers with axis 0', pad({ mapping: '', x: -0.9 }), [], ['ArrowLeft'], []],

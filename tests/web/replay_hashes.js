@@ -10,7 +10,7 @@
   const { hooks, storage } = self.wobbleboomContract;
   // A game kept: the game writes its last game as it ends.
   const kept = (name) => name === storage.lastReplay.name;
-  for (const [hook, piece, when] of [[hooks.storedWrite, 'kept', kept], [hooks.replayBegan, 'began'],
+  for (const [hook, piece, when] of [[hooks.storedWrite, 'kept', kept], [hooks.replayStarted, 'began'],
                                      [hooks.replayEnded, 'ended']]) {
     const inner = Module[hook];
     Module[hook] = (...args) => {

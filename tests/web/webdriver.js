@@ -87,8 +87,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A new MiniBrowser window in `display`, through a driver of its own, so that what MiniBrowser
 // prints (its standard error, which it shares with the driver) is this window's alone. `env` goes
-// to the driver and the browser it starts. Its commands are `send(method, path, body)`; once the
-// window's web process has crashed, they fail with WindowGone.
+// to the driver and the browser it starts. It keeps `display`; its commands are
+// `send(method, path, body)`; once the window's web process has crashed, they fail with WindowGone.
 async function openWindow(display, env = {}) {
   if (!MINIBROWSER) throw new Error('no MiniBrowser (Debian package libwebkit2gtk-4.1-0)');
   const port = await freePort();
@@ -128,6 +128,7 @@ async function openWindow(display, env = {}) {
   };
   const window = {
     driverPid: driver.pid,
+    display,
     crashed: () => crashed,
     send: async (method, path = '', body) => {
       if (crashed) throw new WindowGone(`${method} ${path}: the window's web process crashed`, window);

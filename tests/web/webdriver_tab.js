@@ -2,6 +2,8 @@
 // A MiniBrowser window in WebKit, through WebDriver (webdriver.js's openWindow): the tab of
 // engines.js's WebKit engine, and the console keeper its page needs.
 const fs = require('fs');
+const { promisify } = require('util');
+const execFile = promisify(require('child_process').execFile);
 const { waitUntil } = require('./tab_wait');
 const { canvasRecorder } = require('./frame_recorders');
 
@@ -76,6 +78,18 @@ class WebDriverTab {
     fs.writeFileSync(file, png);
     const scale = png.readUInt32BE(16) / width;
     return { x: box.x * scale, y: box.y * scale, width: box.width * scale, height: box.height * scale };
+  }
+  // A screenshot of the whole screen of the window's X server, read from the server by `program`
+  // (web_x_shot), not by the driver; and the element's rectangle in it: the window's place, the
+  // chrome around the viewport (MiniBrowser's toolbar, above it) and the element's box.
+  async xScreenshotOf(selector, file, program) {
+    const [box, chromeWidth, chromeHeight] = await this.evaluate((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return [{ x: r.x, y: r.y, width: r.width, height: r.height }, outerWidth - innerWidth, outerHeight - innerHeight];
+    }, selector);
+    const { x, y } = await this.window.send('GET', '/window/rect');
+    await execFile(program, [this.window.display, file]);
+    return { x: x + chromeWidth + box.x, y: y + chromeHeight + box.y, width: box.width, height: box.height };
   }
   frames() { return canvasRecorder(this); }
   // Puts the page out of sight with its window minimised; what this returns gives the window its

@@ -1,7 +1,7 @@
 // Records the kept replays of tests/replays from real play: the game in Xvfb played through
 // XTEST, and the controller's game through SDL 2's virtual joystick, which only sdl12-compat
 // has. Each game's last.wbreplay is saved under the name of what it holds in the folder named by
-// WOBBLEBOOM_KEEP_REPLAYS. Not part of the suite: HACKING says how to run it.
+// WOBBLEBOOM_KEEP_REPLAYS. Not part of the suite: tests/README.md says how to run it.
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -11,7 +11,25 @@
   const contract = {
     screen: { width: 640, height: 480 },
 
-    // The page's messages to the game. A key is named by KeyboardEvent.code.
+    // The keys the game knows, by KeyboardEvent.code, and the SDL key each is (web_seam.h's KEYS;
+    // letters KeyA to KeyZ and digits Digit0 to Digit9 are theirs as well). `play`: a key the
+    // game plays with, whose use by the browser (scrolling, buttons) stops while the game has focus.
+    keys: {
+      ArrowLeft: { sdl: 'SDLK_LEFT', play: true },
+      ArrowRight: { sdl: 'SDLK_RIGHT', play: true },
+      ArrowUp: { sdl: 'SDLK_UP', play: true },
+      ArrowDown: { sdl: 'SDLK_DOWN', play: true },
+      Space: { sdl: 'SDLK_SPACE', play: true },
+      Enter: { sdl: 'SDLK_RETURN', play: true },
+      NumpadEnter: { sdl: 'SDLK_KP_ENTER', play: true },
+      Escape: { sdl: 'SDLK_ESCAPE', play: true },
+      F4: { sdl: 'SDLK_F4' },
+      Tab: { sdl: 'SDLK_TAB' },
+      Backspace: { sdl: 'SDLK_BACKSPACE' },
+    },
+
+    // The page's messages to the game, each sent by that name and heard by it (seam.js checks
+    // both ways). A key is named by KeyboardEvent.code.
     toGame: {
       start: 'start', // {canvas}: an OffscreenCanvas, a worker's first message
       key: 'key', // {code, down, alt}
@@ -69,7 +87,8 @@
     replayEnd: { viewerLeft: 'boolean', matched: 'boolean', leftAt: 'int', score: 'int', level: 'int', frames: 'int' },
     // What the game plays now, in the order of its Playing (base/asked_replays.h; seam.js).
     playing: ['titles', 'game', 'replay'],
-    // As replay_file.h's MAX_REPLAY_BYTES: a larger file is refused unread.
+    // A larger replay file is refused unread (web_seam.h's MAX_REPLAY_BYTES, which the game
+    // holds to its own).
     maxReplayBytes: 16 << 20,
     // On <body>, set when the game's first frame is shown: performance.now() at that moment.
     firstFrameAttribute: 'data-first-frame',
@@ -85,7 +104,7 @@
       storedWrite: 'storedWrite', // (name, bytes): for the page to keep
       nowPlaying: 'nowPlaying', // (what): what the game plays now, as its index in `playing`
       replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
-      replayBegan: 'replayBegan', // (): the replay asked for plays
+      replayStarted: 'replayStarted', // (): the replay asked for plays
       replayEnded: 'replayEnded', // (fields): replayEnd's, as 32-bit integers in its order
     },
     // The runtime's methods game.js and the scripts beside the game use.
@@ -116,6 +135,15 @@
     // web_frame_log_layout()'s entries, in this order: the log's size in frames, then offsets
     // (bytes) of its count and frames, a frame's size, and the offsets of a frame's fields.
     frameLogLayout: ['size', 'countAt', 'framesAt', 'frameBytes', 'workAt', 'endAt', 'flipsAt', 'updatesAt'],
+    // The type of the log's count and of each frame's fields: the game's FrameLog is declared in
+    // these (web_seam.h) and frameLog reads them so.
+    frameLogTypes: { count: 'u32', work: 'f64', end: 'f64', flips: 'i32', updates: 'i32' },
+    // Each type as the game declares it and as the page reads it.
+    types: {
+      u32: { cpp: 'std::uint32_t', array: 'Uint32Array' },
+      i32: { cpp: 'std::int32_t', array: 'Int32Array' },
+      f64: { cpp: 'double', array: 'Float64Array' },
+    },
   };
 
   // The game's frame log, at the offsets the game gives (web_frame_log_layout): how many frames
@@ -126,17 +154,18 @@
     const { size, countAt, framesAt, frameBytes, workAt, endAt, flipsAt, updatesAt } =
       Object.fromEntries(contract.frameLogLayout.map((name, index) => [name, entries[index]]));
     const log = Module._web_frame_log();
-    const count = () => new Uint32Array(heap(), log + countAt, 1)[0];
+    const read = (field, at) => new globalThis[contract.types[contract.frameLogTypes[field]].array](heap(), at, 1)[0];
+    const count = () => read('count', log + countAt);
     return {
       size,
       count,
       frame: (index) => {
         const at = log + framesAt + frameBytes * (index % size);
         return {
-          workMs: new Float64Array(heap(), at + workAt, 1)[0],
-          endMs: new Float64Array(heap(), at + endAt, 1)[0],
-          flips: new Int32Array(heap(), at + flipsAt, 1)[0],
-          updates: new Int32Array(heap(), at + updatesAt, 1)[0],
+          workMs: read('work', at + workAt),
+          endMs: read('end', at + endAt),
+          flips: read('flips', at + flipsAt),
+          updates: read('updates', at + updatesAt),
         };
       },
     };

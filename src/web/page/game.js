@@ -130,7 +130,7 @@
       [hooks.storedWrite]: storedWrite,
       [hooks.nowPlaying]: (what) => post({ type: toPage.playing, what: contract.playing[what] }),
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
-      [hooks.replayBegan]: () => post({ type: toPage.replayStarted }),
+      [hooks.replayStarted]: () => post({ type: toPage.replayStarted }),
       [hooks.replayEnded]: (fields) => post({ type: toPage.replayEnded, ...replayEnd(fields) }),
       onAbort: (what) => {
         mainRunning = false;

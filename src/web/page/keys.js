@@ -4,10 +4,9 @@
 window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   const { canvas } = parts;
 
-  // Keys the game reads; the browser's own use of them (scrolling, buttons) stops while the
+  // Keys the game plays with; the browser's own use of them (scrolling, buttons) stops while the
   // game has focus.
-  const GAME_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space', 'Enter',
-                             'NumpadEnter', 'Escape']);
+  const GAME_KEYS = new Set(Object.keys(contract.keys).filter((code) => contract.keys[code].play));
   const held = new Set();
   // What else lets go with the keys (pads.js's own record of what each pad holds).
   const alsoLetGo = [];
