@@ -42,13 +42,17 @@ foreach(wb_launcher wobbleboom wobbleboom-replay)
 endforeach()
 
 install(TARGETS wobbleboom wobbleboom-replay RUNTIME DESTINATION ${WOBBLEBOOM_GAMES_LIBEXECDIR})
+# The world's board: a server for an operator (sbin, section 8), run by its systemd unit as a
+# user of its own; the package ships the unit without starting it.
+install(TARGETS wobbleboom-board RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
 # A stripped install (cpack, `cmake --install --strip`) also drops the compilers' notes in
 # .comment, as Debian's own packages do.
-foreach(wb_program wobbleboom wobbleboom-replay)
-  if(IS_ABSOLUTE "${WOBBLEBOOM_GAMES_LIBEXECDIR}")
-    set(wb_installed_game "${WOBBLEBOOM_GAMES_LIBEXECDIR}/${wb_program}")
+foreach(wb_program ${WOBBLEBOOM_GAMES_LIBEXECDIR}/wobbleboom ${WOBBLEBOOM_GAMES_LIBEXECDIR}/wobbleboom-replay
+                   ${CMAKE_INSTALL_SBINDIR}/wobbleboom-board)
+  if(IS_ABSOLUTE "${wb_program}")
+    set(wb_installed_game "${wb_program}")
   else()
-    set(wb_installed_game "\${CMAKE_INSTALL_PREFIX}/${WOBBLEBOOM_GAMES_LIBEXECDIR}/${wb_program}")
+    set(wb_installed_game "\${CMAKE_INSTALL_PREFIX}/${wb_program}")
   endif()
   if(CMAKE_OBJCOPY)
     install(CODE "
@@ -80,6 +84,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom-mime.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages RENAME wobbleboom.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.wobbleboom.Wobbleboom.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+set(WOBBLEBOOM_SYSTEMD_UNITDIR "lib/systemd/system" CACHE STRING
+  "Folder for the board's systemd unit, relative to the prefix")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/wobbleboom-board.service DESTINATION ${WOBBLEBOOM_SYSTEMD_UNITDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME wobbleboom)
@@ -103,9 +110,10 @@ function(wb_compressed source result)
   endif()
   set(${result} ${wb_target} PARENT_SCOPE)
 endfunction()
-foreach(wb_page wobbleboom wobbleboom-replay)
-  wb_compressed(${PROJECT_SOURCE_DIR}/packaging/${wb_page}.6 wb_manpage)
-  install(FILES ${wb_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+foreach(wb_page wobbleboom.6 wobbleboom-replay.6 wobbleboom-board.8)
+  wb_compressed(${PROJECT_SOURCE_DIR}/packaging/${wb_page} wb_manpage)
+  string(REGEX REPLACE "^.*\\." "man" wb_section ${wb_page})
+  install(FILES ${wb_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/${wb_section})
 endforeach()
 
 # The package's version is the project's; the changelog's newest entry must name it.
@@ -124,7 +132,7 @@ set(CPACK_PACKAGE_VENDOR "Wobbleboom developers")
 set(CPACK_PACKAGE_CONTACT "Wobbleboom developers <wobbleboom@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "balancing arcade game with a cannon on a seesaw")
 set(CPACK_PACKAGE_DESCRIPTION
-  "A plank balances on a TNT crate. Drive a cannon along it and shoot the weights\nthat drop from above: every weight that lands loads the plank, and an end that\nsinks onto its detonator blows the screen apart. Single-screen game in a\n640x480 window, played with the keyboard or the mouse.")
+  "A plank balances on a TNT crate. Drive a cannon along it and shoot the weights\nthat drop from above: every weight that lands loads the plank, and an end that\nsinks onto its detonator blows the screen apart. Single-screen game in a\n640x480 window, played with the keyboard or the mouse.\n.\nAlso wobbleboom-board, a server for the world's board: it ranks games sent to\nit only after playing each one back with the game's own rules.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

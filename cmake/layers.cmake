@@ -5,6 +5,8 @@ cmake_policy(SET CMP0057 NEW)
 set(below_shell attract replay play screen base)
 # A replay stands between the loops and the platform.
 set(below_replay play screen base)
+# The board proves games with the replay's rules; nothing of the game includes it.
+set(below_board replay)
 set(below_attract screen base)
 set(below_play screen base)
 set(below_screen base)

@@ -47,12 +47,19 @@ file(GENERATE OUTPUT "${WOBBLEBOOM_WEB_OUTPUT}/data/images/list.txt" CONTENT "${
 # The page, the sprites and the icons beside the game; then sw.js for them all, whenever any
 # of them or the game changes.
 file(GLOB web_page_files CONFIGURE_DEPENDS "${web_page}/*")
+# The board the page sends games to: empty for the server that serves the site (wobbleboom-board
+# does), or an address such as https://board.example for a site on a static host.
+set(WOBBLEBOOM_BOARD_URL "" CACHE STRING "Address of the world's board, empty for the site's own origin")
+if(NOT WOBBLEBOOM_BOARD_URL MATCHES "^(https?://[^\"\\ ]+)?$")
+  message(FATAL_ERROR "WOBBLEBOOM_BOARD_URL is not an http(s) address: ${WOBBLEBOOM_BOARD_URL}")
+endif()
 set(web_icons "${PROJECT_SOURCE_DIR}/data/icons/192x192/wobbleboom.png"
               "${PROJECT_SOURCE_DIR}/data/icons/512x512/wobbleboom.png")
 add_custom_command(OUTPUT "${WOBBLEBOOM_WEB_OUTPUT}/sw.js"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_sprites} "${WOBBLEBOOM_WEB_OUTPUT}/data/images/"
   COMMAND ${CMAKE_COMMAND} -DPAGE=${web_page} -DICONS=${PROJECT_SOURCE_DIR}/data/icons
-          -DPAD_LAYOUT=${pad_layout_json} -DSITE=${WOBBLEBOOM_WEB_OUTPUT} -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
+          -DPAD_LAYOUT=${pad_layout_json} -DSITE=${WOBBLEBOOM_WEB_OUTPUT} -DBOARD=${WOBBLEBOOM_BOARD_URL}
+          -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
   DEPENDS wobbleboom ${web_sprites} ${web_page_files} ${web_icons} ${pad_layout_json} ${CMAKE_CURRENT_LIST_DIR}/site.cmake
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS "${WOBBLEBOOM_WEB_OUTPUT}/sw.js")

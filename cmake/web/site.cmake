@@ -1,6 +1,7 @@
 # Puts the page beside the game in the site folder, then writes sw.js, the service worker that
 # keeps this build for play offline, named by a hash of every file of the site.
-# Usage: cmake -DPAGE=src/web/page -DICONS=data/icons -DPAD_LAYOUT=src/base/pad_layout.json -DSITE=<site> -P site.cmake
+# Usage: cmake -DPAGE=src/web/page -DICONS=data/icons -DPAD_LAYOUT=src/base/pad_layout.json -DSITE=<site>
+#   [-DBOARD=<address>] -P site.cmake
 # With -DONLY_SERVICE_WORKER=ON it only writes sw.js again for the files the site holds (and
 # needs neither ICONS nor PAD_LAYOUT).
 foreach(var PAGE SITE)
@@ -37,6 +38,10 @@ if(NOT ONLY_SERVICE_WORKER)
   foreach(name IN LISTS names)
     file(COPY_FILE "${PAGE}/${name}" "${SITE}/${name}" ONLY_IF_DIFFERENT)
   endforeach()
+  # Where send.js finds the board: an empty address is the site's own origin.
+  file(WRITE "${SITE}/board.json.new" "{\"board\": \"${BOARD}\"}\n")
+  file(COPY_FILE "${SITE}/board.json.new" "${SITE}/board.json" ONLY_IF_DIFFERENT)
+  file(REMOVE "${SITE}/board.json.new")
   file(MAKE_DIRECTORY "${SITE}/icons")
   foreach(size 192 512)
     file(COPY_FILE "${ICONS}/${size}x${size}/wobbleboom.png" "${SITE}/icons/${size}.png" ONLY_IF_DIFFERENT)

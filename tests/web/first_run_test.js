@@ -1,6 +1,6 @@
 'use strict';
 // What a newcomer meets first: the scripts that install what is missing and find the sources,
-// and ./scripts/web serving the page at the address it prints.
+// and ./scripts/web serving the page and a working board at the address it prints.
 const { test } = require('node:test');
 const assert = require('node:assert');
 const { spawn, spawnSync } = require('child_process');
@@ -102,7 +102,7 @@ test('debian-mirror finds the archive apt uses, in either format', () => {
   }
 });
 
-test('./scripts/web serves the game at the address it prints', { timeout: 600000 }, async () => {
+test('./scripts/web serves the game and a working board at the address it prints', { timeout: 600000 }, async () => {
   // Port 0: the server takes a free one and says which. Its own process group, so that the
   // server it execs goes with it.
   const web = spawn(script('web'), ['0'], { detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -113,7 +113,7 @@ test('./scripts/web serves the game at the address it prints', { timeout: 600000
     const address = await new Promise((resolve, reject) => {
       readline.createInterface({ input: web.stdout }).on('line', (line) => {
         stdoutLines.push(line);
-        const found = line.match(/^Wobbleboom is at (http:\/\/\S+) /);
+        const found = line.match(/^wobbleboom-board is at (http:\/\/\S+) /);
         if (found) resolve(found[1]);
       });
       web.on('exit', (code) => reject(new Error(`scripts/web ended with ${code}: ${errors}`)));
@@ -127,6 +127,18 @@ test('./scripts/web serves the game at the address it prints', { timeout: 600000
       page.on('response', (r) => { if (r.status() >= 400) failures.push(`${r.status()} ${r.url()}`); });
       await page.goto(address, { waitUntil: 'load' });
       await page.waitForFunction(firstFrameIn, { timeout: 120000 }, FIRST_FRAME);
+      // The board answers where the page finds it (board.json: the same origin), and its own page
+      // shows its table.
+      const table = await page.evaluate(async () => {
+        const { board } = await (await fetch('board.json')).json();
+        const answer = await fetch(`${board || '.'}/api/board?span=3&page=1`);
+        return { status: answer.status, body: await answer.json() };
+      });
+      assert.strictEqual(table.status, 200, JSON.stringify(table.body));
+      assert.ok(Array.isArray(table.body.entries), `a table: ${JSON.stringify(table.body)}`);
+      await page.goto(`${address}board`, { waitUntil: 'load' });
+      await page.waitForFunction(() => /^Page 1 of \d+$/.test(document.getElementById('page-number').textContent),
+                                 { timeout: 30000 });
       assert.deepStrictEqual(failures, []);
     } finally {
       await browser.close();

@@ -18,6 +18,7 @@ class PuppeteerTab {
   press(key) { return this.page.keyboard.press(key); }
   keyDown(key) { return this.page.keyboard.down(key); }
   keyUp(key) { return this.page.keyboard.up(key); }
+  type(text) { return this.page.keyboard.type(text); }
   mouseMove(x, y) { return this.page.mouse.move(x, y); }
   mouseClick(x, y) { return this.page.mouse.click(x, y); }
   click(selector) { return this.page.click(selector); }

@@ -6,47 +6,22 @@
 // recorded ends, and a bad link or file shows one line while the titles play on.
 const { describe, test } = require('node:test');
 const assert = require('node:assert');
-const { spawnSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { playingSuite, pagePoint } = require('./game_look');
 const { engines, gameShown } = require('./engines');
 const { FIRST_FRAME, firstFrameIn, reportFrom } = require('./page_calls');
+const { nativeCheck, nativeLink } = require('./native_replay');
 const contract = require('../../src/web/page/contract.js');
 
-const ROOT = path.join(__dirname, '..', '..');
 const LONG = { timeout: 300000 };
 const REPLAYS = contract.globals.replays;
 const PAGE = contract.globals.page;
-const PROGRAM = process.env.WOBBLEBOOM_REPLAY_PROGRAM;
 // A game played on the desktop (classic SDL in Xvfb, keys and mouse through XTEST).
 const DESKTOP_GAME = path.join(__dirname, 'data', 'desktop-game.wbreplay');
 const HASHES = 'replay_hashes.js';
 const PROBE = 'hold_probe.js';
 const HIDDEN_MS = 3000;
-
-// What wobbleboom-replay --check says of a replay file's bytes: its exit status and its line.
-function nativeCheck(bytes) {
-  if (!PROGRAM) throw new Error('WOBBLEBOOM_REPLAY_PROGRAM names no wobbleboom-replay (run ./scripts/test-web)');
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wobbleboom-replay-'));
-  try {
-    const file = path.join(dir, 'game.wbreplay');
-    fs.writeFileSync(file, bytes);
-    const run = spawnSync(PROGRAM, ['--check', file], { cwd: ROOT, encoding: 'utf8', timeout: 60000 });
-    const end = /^score (\d+), level (\d+), frames (\d+), \d+:\d\d\n$/.exec(run.stdout);
-    assert.ok(end, `wobbleboom-replay --check printed ${JSON.stringify(run.stdout)} ${run.stderr}`);
-    return { status: run.status, stderr: run.stderr, score: Number(end[1]), level: Number(end[2]), frames: Number(end[3]) };
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-function nativeLink(file, page) {
-  const run = spawnSync(PROGRAM, ['--link', file, page], { encoding: 'utf8' });
-  assert.strictEqual(run.status, 0, run.stderr);
-  return run.stdout.trim();
-}
 
 // The page's kept games: {bytes} by storage entry.
 const keptGames = (tab) => tab.evaluate((storage) => Object.fromEntries(Object.entries(storage).map(([what, { key }]) =>

@@ -150,4 +150,4 @@ async function openWindow(display, env = {}) {
   return window;
 }
 
-module.exports = { startDisplay, openWindow, WebDriverError, WindowGone };
+module.exports = { freePort, startDisplay, openWindow, WebDriverError, WindowGone };

@@ -44,6 +44,8 @@ class WebDriverTab {
   press(key) { return this.keys({ type: 'keyDown', value: WEBDRIVER_KEYS[key] }, { type: 'keyUp', value: WEBDRIVER_KEYS[key] }); }
   keyDown(key) { return this.keys({ type: 'keyDown', value: WEBDRIVER_KEYS[key] }); }
   keyUp(key) { return this.keys({ type: 'keyUp', value: WEBDRIVER_KEYS[key] }); }
+  // Printable characters, each pressed and let go.
+  type(text) { return this.keys(...[...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }])); }
   mouseMove(x, y) { return this.pointer({ type: 'pointerMove', x, y }); }
   mouseClick(x, y) {
     return this.pointer({ type: 'pointerMove', x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });

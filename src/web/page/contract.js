@@ -81,6 +81,10 @@
       lastReplay: { name: 'last.wbreplay', key: 'wobbleboom-last-replay' },
       bestReplay: { name: 'best.wbreplay', key: 'wobbleboom-best-replay' },
     },
+    // What the page keeps of its own for the board, in localStorage: the initials last sent, and
+    // the tokens that take this browser's games down again, by entry id (the board's own page
+    // reads both under the same keys).
+    boardStorage: { initials: 'wobbleboom-initials', tokens: 'wobbleboom-board-tokens' },
     // How a replay asked for ended, field by field in this order (the game's side from seam.js).
     replayEnd: { viewerLeft: 'boolean', matched: 'boolean', leftAt: 'int', score: 'int', level: 'int', frames: 'int' },
     // What the game plays now, in the order of its Playing (base/asked_replays.h; seam.js).

@@ -42,6 +42,8 @@
       if (parts.live) parts.send(message);
     },
     errorLine: (text) => errorLines.push(text),
+    // A game just kept (send.js offers it to the board).
+    gameKept: () => {},
     firstFrameShown: () => { firstFrameShown = true; },
     stopped: (what) => {
       parts.live = false;

@@ -9,8 +9,12 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   const padHeld = new Map();
   parts.alsoLetGo(() => padHeld.clear());
   let padsPolled = false;
+  // Who else reads the pads each time (send.js, for a button the game does not take).
+  const watchers = [];
+  parts.watchPads = (watch) => watchers.push(watch);
   function pollPads() {
     const pads = [...navigator.getGamepads()].filter(Boolean);
+    for (const watch of watchers) watch(pads);
     for (const index of new Set([...padHeld.keys(), ...pads.map((pad) => pad.index)])) {
       const { press, release, held: nowHeld } =
         padKeys(pads.find((pad) => pad.index === index) || null, padHeld.get(index) || new Set());

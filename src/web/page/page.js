@@ -42,6 +42,9 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.missing: parts.couldNotLoad('wobbleboom.js'); break;
       case toPage.report: reports.push(message.data); break;
       case toPage.store:
+        window[contract.globals.replays].heard(message);
+        parts.gameKept();
+        break;
       case toPage.unstore:
       case toPage.playing:
       case toPage.replayRefused:

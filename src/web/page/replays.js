@@ -228,6 +228,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   }
 
   window[contract.globals.replays] = { heard, ends: heardEnds, started: () => started, games };
+  // For send.js: the replays' line, the viewer, and the last game's bytes.
+  Object.assign(parts, { say, playReplay: play, lastKept: () => { const replay = kept('lastReplay'); return replay && fromBase64url(replay); } });
   // The game reads what is kept from its own copy: sent at start, and again when another of the
   // site's pages has kept a game.
   function tellGame() {
@@ -242,6 +244,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   window.addEventListener('storage', () => {
     tellGame();
     offer();
+    parts.gameKept();
   });
   tellGame();
   offer();
