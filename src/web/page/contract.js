@@ -14,7 +14,7 @@
     // The page's messages to the game. A key is named by KeyboardEvent.code.
     toGame: {
       start: 'start', // {canvas}: an OffscreenCanvas, a worker's first message
-      key: 'key', // {code, down, alt}
+      key: 'key', // {code, down, alt, shift}
       motion: 'motion', // {x, y} in game pixels
       button: 'button', // {x, y, down}
       import: 'import', // {url}: a script of the page's origin run beside the game (tests, benchmarks)

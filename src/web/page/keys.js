@@ -7,13 +7,13 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   // Keys the game reads; the browser's own use of them (scrolling, buttons) stops while the
   // game has focus.
   const GAME_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space', 'Enter',
-                             'NumpadEnter', 'Escape']);
+                             'NumpadEnter', 'Escape', 'Home']);
   const held = new Set();
   // What else lets go with the keys (pads.js's own record of what each pad holds).
   const alsoLetGo = [];
-  function sendKey(code, down, alt) {
+  function sendKey(code, down, alt, shift = false) {
     if (down) held.add(code); else held.delete(code);
-    parts.sendWhileLive({ type: contract.toGame.key, code, down, alt });
+    parts.sendWhileLive({ type: contract.toGame.key, code, down, alt, shift });
   }
   function releaseAll() {
     for (const code of [...held]) sendKey(code, false, false);
@@ -21,11 +21,11 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   }
   canvas.addEventListener('keydown', (e) => {
     if (GAME_KEYS.has(e.code)) e.preventDefault();
-    if (!e.repeat) sendKey(e.code, true, e.altKey);
+    if (!e.repeat) sendKey(e.code, true, e.altKey, e.shiftKey);
   });
   canvas.addEventListener('keyup', (e) => {
     if (GAME_KEYS.has(e.code)) e.preventDefault();
-    sendKey(e.code, false, e.altKey);
+    sendKey(e.code, false, e.altKey, e.shiftKey);
   });
   // A key let go while the game had no focus would otherwise stay held.
   canvas.addEventListener('blur', releaseAll);
