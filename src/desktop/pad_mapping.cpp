@@ -64,6 +64,10 @@ int button(const PadLayout& layout, PadState& pad, int which, bool down, KeyChan
         key = SDLK_RETURN;
     else if (which == layout.back)
         key = SDLK_ESCAPE;
+    else if (which == layout.dpad_up)
+        key = SDLK_UP;
+    else if (which == layout.dpad_down)
+        key = SDLK_DOWN;
     else
         return 0;
     out[0] = {key, down};

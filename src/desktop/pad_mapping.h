@@ -13,11 +13,14 @@ struct PadLayout {
     int back;
     int dpad_left;
     int dpad_right;
+    int dpad_up;  // UP and DOWN, the replay viewer's seeks
+    int dpad_down;
 };
-constexpr PadLayout RAW_PAD = {0, -1, -1, -1, -1};
-constexpr PadLayout GAME_CONTROLLER_PAD = {SDL2_CONTROLLER_BUTTON_A, SDL2_CONTROLLER_BUTTON_START,
-                                           SDL2_CONTROLLER_BUTTON_BACK, SDL2_CONTROLLER_BUTTON_DPAD_LEFT,
-                                           SDL2_CONTROLLER_BUTTON_DPAD_RIGHT};
+constexpr PadLayout RAW_PAD = {0, -1, -1, -1, -1, -1, -1};
+constexpr PadLayout GAME_CONTROLLER_PAD = {SDL2_CONTROLLER_BUTTON_A,         SDL2_CONTROLLER_BUTTON_START,
+                                           SDL2_CONTROLLER_BUTTON_BACK,      SDL2_CONTROLLER_BUTTON_DPAD_LEFT,
+                                           SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, SDL2_CONTROLLER_BUTTON_DPAD_UP,
+                                           SDL2_CONTROLLER_BUTTON_DPAD_DOWN};
 
 // The stick steers once past half way and lets go only back inside a quarter, so a stick
 // resting near one mark does not press and release over and over.

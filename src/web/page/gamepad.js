@@ -4,7 +4,8 @@
 // which to press and which to let go. The "standard" mapping has its buttons where the browser
 // knows them; any other pad steers by its first axis and fires with its first button.
 (function (scope) {
-  const STANDARD_BUTTONS = [[0, 'Space'], [9, 'Enter'], [8, 'Escape'], [14, 'ArrowLeft'], [15, 'ArrowRight']];
+  const STANDARD_BUTTONS = [[0, 'Space'], [9, 'Enter'], [8, 'Escape'], [14, 'ArrowLeft'], [15, 'ArrowRight'],
+                            [12, 'ArrowUp'], [13, 'ArrowDown']];
   const OTHER_BUTTONS = [[0, 'Space']];
   // A stick steers once pushed past PRESS_AT and lets go only back within RELEASE_AT: one resting
   // near either edge does not press and release by turns.
