@@ -22,12 +22,16 @@
 #include "play/random.h"
 #include "replay/proof.h"
 #include "replay/recorder.h"
+#include "replay/seek.h"
+#include "replay/viewer.h"
 
 namespace {
 
-// A steady player in virtual time: an arrow held now one way, now the other, shots all along.
+// A steady player in virtual time: an arrow held now one way, now the other, shots all along,
+// until ESC at frame `frames`.
 class SteadyPlayer final : public Platform {
 public:
+    explicit SteadyPlayer(int frames) : frames_(frames) {}
     Uint32 ticks() override { return now_; }
     void delay(Uint32 ms) override { now_ += ms; }
     int poll_event(SDL_Event* event) override
@@ -40,7 +44,7 @@ public:
         int frame = frame_ + 1;
         SDLKey key = frame % 90 < 45 ? SDLK_LEFT : SDLK_RIGHT;
         *event = SDL_Event{};
-        if (frame == THREE_MINUTES) {
+        if (frame == frames_) {
             event->type = SDL_KEYDOWN;
             event->key.keysym.sym = SDLK_ESCAPE;
         } else if (frame % 45 == 0) {
@@ -59,6 +63,7 @@ public:
     void flip(SDL_Surface*) override {}
 
 private:
+    int frames_;
     Uint32 now_ = 0;
     int frame_ = 0;
     int sent_ = 0;
@@ -74,33 +79,51 @@ struct ScratchFile {
     }
 };
 
-// The three-minute game, recorded once under the dummy drivers and written to a scratch file.
+bool start_sdl()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    clear_sprites();
+    return SDL_Init(SDL_INIT_VIDEO) == 0 &&
+           (screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_ANYFORMAT)) != nullptr && load_sprites();
+}
+
+void stop_sdl()
+{
+    free_sprites();
+    SDL_Quit();
+    screen = nullptr;
+}
+
+// The steady player's game of `frames` frames, recorded under the dummy drivers; an empty replay
+// when it could not be.
+Replay steady_game(int frames)
+{
+    bool ready = start_sdl();
+    Replay replay;
+    if (ready) {
+        random_seed(2027);
+        SteadyPlayer player(frames);
+        Recorder recorder(player);
+        set_platform(&recorder);
+        bool quit = play_game();
+        set_platform(nullptr);
+        ready = recorder.finish(quit, replay) && replay.frames == frames;
+    }
+    stop_sdl();
+    return ready ? replay : Replay{};
+}
+
+// The three-minute game, recorded once and written to a scratch file.
 const std::string& three_minute_replay()
 {
     static ScratchFile file;
     std::string& path = file.path;
     if (!path.empty())
         return path;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    clear_sprites();
-    bool ready = SDL_Init(SDL_INIT_VIDEO) == 0 &&
-                 (screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_ANYFORMAT)) != nullptr && load_sprites();
-    Replay replay;
-    if (ready) {
-        random_seed(2027);
-        SteadyPlayer player;
-        Recorder recorder(player);
-        set_platform(&recorder);
-        bool quit = play_game();
-        set_platform(nullptr);
-        ready = recorder.finish(quit, replay) && replay.frames == THREE_MINUTES;
-    }
-    free_sprites();
-    SDL_Quit();
-    screen = nullptr;
+    Replay replay = steady_game(THREE_MINUTES);
     char name[] = "/tmp/wobbleboom-bench-replay-XXXXXX";
-    int fd = ready ? mkstemp(name) : -1;
+    int fd = replay.frames > 0 ? mkstemp(name) : -1;
     if (fd < 0)
         return path;
     std::vector<std::uint8_t> bytes = encode_replay(replay);
@@ -173,7 +196,68 @@ void BM_ProveThreeMinuteReplay(benchmark::State& st)
         benchmark::Counter(THREE_MINUTES * 0.016, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Under the viewer: a clock that moves only when something sleeps, and a quit as soon as a picture
+// has been shown.
+class FirstPicture final : public Platform {
+public:
+    Uint32 ticks() override { return now_; }
+    void delay(Uint32 ms) override { now_ += ms; }
+    int poll_event(SDL_Event* event) override
+    {
+        if (!shown || quit_sent_)
+            return 0;
+        quit_sent_ = true;
+        *event = SDL_Event{};
+        event->type = SDL_QUIT;
+        return 1;
+    }
+    void update_rects(SDL_Surface*, int, SDL_Rect*) override { shown = true; }
+    void flip(SDL_Surface*) override { shown = true; }
+    bool shown = false;
+
+private:
+    Uint32 now_ = 0;
+    bool quit_sent_ = false;
+};
+
+// A seek to the given tenth of a ten-minute game, on one core: the frames before it by the rules
+// alone, then its picture shown. The spans whose pictures build on their start are found once,
+// as the viewer finds them before the replay plays.
+void BM_SeekInTenMinuteReplay(benchmark::State& st)
+{
+    static const Replay replay = steady_game(TEN_MINUTES);
+    if (replay.frames == 0 || !start_sdl()) {
+        stop_sdl();
+        st.SkipWithError("the ten-minute game could not be recorded (run from the project root)");
+        return;
+    }
+    std::vector<DrawnSpan> spans = drawn_spans(replay);
+    int to = static_cast<int>(replay.frames * st.range(0) / 1000);
+    for (auto _ : st) {
+        FirstPicture below;
+        Viewer viewer(below);
+        viewer.show_times(replay.frames, nullptr);
+        play_from(replay, viewer, to, spans);
+        if (!below.shown) {
+            st.SkipWithError("the seek showed no picture");
+            break;
+        }
+    }
+    // The share of the 100 ms a seek may take.
+    st.counters["of_100_ms"] = benchmark::Counter(0.1, benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+    stop_sdl();
+}
+
+// Just after the start, at tenths of the game, and just before its end (per mille).
+void seek_points(benchmark::internal::Benchmark* bench)
+{
+    for (int per_mille : {1, 100, 500, 900, 999})
+        bench->Arg(per_mille);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SeekInTenMinuteReplay)->Apply(seek_points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckThreeMinuteReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProveThreeMinuteReplay)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@ if(NOT pad_travel EQUAL 32768 OR pad_press GREATER pad_travel OR pad_release GRE
   message(FATAL_ERROR "pad_layout.json: the stick's points (${pad_release}, ${pad_press}) are not within its travel ${pad_travel} on SDL's scale")
 endif()
 set(pad_keys "")
-foreach(role fire start back left right)
+foreach(role fire start back left right up down)
   string(JSON key GET "${pad_layout}" keys ${role})
   string(TOUPPER "${role}" role)
   string(APPEND pad_keys "constexpr SDLKey PAD_${role}_KEY = ${key};\n")

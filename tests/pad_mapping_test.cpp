@@ -29,6 +29,8 @@ std::string key_name(SDLKey key)
     case SDLK_SPACE: return "SPACE";
     case SDLK_RETURN: return "RETURN";
     case SDLK_ESCAPE: return "ESC";
+    case SDLK_UP: return "UP";
+    case SDLK_DOWN: return "DOWN";
     default: return "key" + std::to_string(key);
     }
 }
@@ -95,8 +97,16 @@ const Case CASES[] = {
      {{joy_button(13, true), "+LEFT"},
       {joy_button(14, true), "-LEFT +RIGHT"},
       {joy_button(13, false), ""},
-      {joy_button(14, false), "-RIGHT"},
-      {joy_button(11, true), ""}}},
+      {joy_button(14, false), "-RIGHT"}}},
+    {"game controller d-pad up and down, the viewer's seeks, apart from steering",
+     GAME_CONTROLLER_PAD,
+     {{joy_button(13, true), "+LEFT"},
+      {joy_button(11, true), "+UP"},
+      {joy_button(11, false), "-UP"},
+      {joy_button(12, true), "+DOWN"},
+      {joy_button(13, false), "-LEFT"},
+      {joy_button(12, false), "-DOWN"},
+      {joy_button(10, true), ""}}},
     {"game controller d-pad over the stick",
      GAME_CONTROLLER_PAD,
      {{joy_axis(0, -32768), "+LEFT"},

@@ -64,6 +64,10 @@ int button(const PadLayout& layout, PadState& pad, int which, bool down, KeyChan
         key = PAD_START_KEY;
     else if (which == layout.back)
         key = PAD_BACK_KEY;
+    else if (which == layout.dpad_up)
+        key = PAD_UP_KEY;
+    else if (which == layout.dpad_down)
+        key = PAD_DOWN_KEY;
     else
         return 0;
     out[0] = {key, down};

@@ -14,11 +14,14 @@ struct PadLayout {
     int back;
     int dpad_left;
     int dpad_right;
+    int dpad_up;  // UP and DOWN, the replay viewer's seeks
+    int dpad_down;
 };
-constexpr PadLayout RAW_PAD = {0, -1, -1, -1, -1};
-constexpr PadLayout GAME_CONTROLLER_PAD = {SDL2_CONTROLLER_BUTTON_A, SDL2_CONTROLLER_BUTTON_START,
-                                           SDL2_CONTROLLER_BUTTON_BACK, SDL2_CONTROLLER_BUTTON_DPAD_LEFT,
-                                           SDL2_CONTROLLER_BUTTON_DPAD_RIGHT};
+constexpr PadLayout RAW_PAD = {0, -1, -1, -1, -1, -1, -1};
+constexpr PadLayout GAME_CONTROLLER_PAD = {SDL2_CONTROLLER_BUTTON_A,         SDL2_CONTROLLER_BUTTON_START,
+                                           SDL2_CONTROLLER_BUTTON_BACK,      SDL2_CONTROLLER_BUTTON_DPAD_LEFT,
+                                           SDL2_CONTROLLER_BUTTON_DPAD_RIGHT, SDL2_CONTROLLER_BUTTON_DPAD_UP,
+                                           SDL2_CONTROLLER_BUTTON_DPAD_DOWN};
 
 
 // What one pad's steering inputs say: -1 left, 0 nothing, 1 right.

@@ -169,6 +169,14 @@ void set_blast_surface_maker(SDL_Surface* (*maker)())
     blast_surface_maker = maker ? maker : make_blast_surface;
 }
 
+namespace {
+
+bool burst_running = false;
+
+}  // namespace
+
+bool bursting() { return burst_running; }
+
 // Without pictures the burst's frames only take their events and random draws.
 int detonate()
 {
@@ -182,6 +190,7 @@ int detonate()
         }
     }
     int result = 0;
+    burst_running = true;
     // An event ends the burst only after the frame that read it.
     for (int frame = 0; frame < BURST_FRAMES && result == 0; ++frame) {
         Uint32 frame_start = platform().ticks();
@@ -189,6 +198,7 @@ int detonate()
         burst_frame(blast, frame);
         pace_frame(frame_start);
     }
+    burst_running = false;
     if (blast)
         SDL_FreeSurface(blast);
     draw_level_backdrop();

@@ -3,6 +3,8 @@
 
 // The burst from the pivot, 32 frames; 0 when it ran out, 1 on ESC, 2 on a quit request.
 int detonate();
+// True while the burst's frames run: a seek into them needs the burst's pictures from its start.
+bool bursting();
 
 // The colour of one speck, taken from its draws in order: fire at first, smoke at the end.
 enum SpeckKind { SPECK_SMOKE, SPECK_RED_SPARK, SPECK_FLAME };

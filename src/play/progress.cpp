@@ -27,8 +27,17 @@ void next_level()
         ++level;
 }
 
+namespace {
+
+int backdrops = 0;
+
+}  // namespace
+
+int level_backdrops_drawn() { return backdrops; }
+
 void draw_level_backdrop()
 {
+    ++backdrops;
     // The drop period (21 - level) and the colour table hold only for levels 1 to 20.
     assert(level >= 1 && level <= MAX_LEVEL);
     const LevelColor& c = level_colors[(level - 1) / 2];

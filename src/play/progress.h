@@ -9,3 +9,5 @@ void score_points(int points);
 void next_level();
 // The backdrop in the colour of the level's pair.
 void draw_level_backdrop();
+// How many times the whole field has been drawn again since the program began.
+int level_backdrops_drawn();

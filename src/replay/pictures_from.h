@@ -6,7 +6,8 @@
 // A seek: a playback by the rules alone (`screen` null) that gets its pictures back as frame
 // `from` begins. The level's backdrop is then drawn whole, so that frame's picture, and every
 // later one, is the one a playback with pictures throughout shows. The burst's pictures build
-// on each other: a seek to a frame inside a burst shows pictures again only from its end.
+// on each other: from a frame inside a burst they are exact again only from its end, so a seek
+// there starts them at the frame that sets the burst off (seek.h).
 class PicturesFrom final : public FrameWatch {
 public:
     PicturesFrom(int from, SDL_Surface* shown) : from_(from), shown_(shown) {}

@@ -5,6 +5,7 @@
 #include "replay/kept_games.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
+#include "replay/seek.h"
 #include "replay/viewer.h"
 #include "replay/wanted_replay.h"
 
@@ -32,7 +33,8 @@ bool play_next_game()
     }
     now_playing(Playing::REPLAY);
     Viewer viewer(platform());
-    PlaybackResult result = play_back(wanted, viewer);
+    viewer.show_times(wanted.frames, nullptr);
+    PlaybackResult result = watch_replay(wanted, viewer);
     now_playing(Playing::TITLES);
     replay_ended(result);
     return false;

@@ -6,6 +6,7 @@
 #include "base/screen.h"
 #include "base/sprites.h"
 #include "replay/play_time.h"
+#include "replay/viewer_keys.h"
 #include "screen/text.h"
 
 namespace {
@@ -75,25 +76,57 @@ const char* Viewer::label()
     return label_;
 }
 
+void Viewer::seek(int frame)
+{
+    int to = frame < 0 ? 0 : frame > total_frames_ ? total_frames_ : frame;
+    if (to != this->frame())
+        wanted_frame_ = to;
+}
+
+void Viewer::land(int frame)
+{
+    wanted_frame_ = -1;
+    frames_seen_ = frame;
+    titled_second_ = -1;
+    count_frame();
+}
+
 bool Viewer::take_key(const SDL_Event& event)
 {
     if (event.type != SDL_KEYDOWN)
         return false;
-    switch (event.key.keysym.sym) {
-    case SDLK_SPACE:
+    SDLKey key = event.key.keysym.sym;
+    const ViewerKey* row = viewer_key(key, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+    if (!row)
+        return false;
+    switch (row->action) {
+    case ViewerAction::PAUSE:
         paused_ = !paused_;
-        return true;
-    case SDLK_RIGHT:
+        break;
+    case ViewerAction::FASTER:
         if (speed_ < MAX_SPEED)
             speed_ *= 2;
-        return true;
-    case SDLK_LEFT:
+        break;
+    case ViewerAction::SLOWER:
         if (speed_ > 1)
             speed_ /= 2;
-        return true;
-    default:
+        break;
+    case ViewerAction::SEEK:
+        seek(frame() + row->seconds * 1000 / FRAME_MS);
+        break;
+    case ViewerAction::STEP:
+        step_ = paused_;
+        break;
+    case ViewerAction::START:
+        seek(0);
+        break;
+    case ViewerAction::TENTHS:
+        seek(total_frames_ * (key - SDLK_0) / 10);
+        break;
+    case ViewerAction::LEAVE:
         return false;
     }
+    return true;
 }
 
 int Viewer::poll_event(SDL_Event* event)
@@ -108,10 +141,16 @@ int Viewer::poll_event(SDL_Event* event)
                 return 1;
             }
             changed |= take_key(*event);
+            if (wanted_frame_ >= 0) {
+                std::memset(event, 0, sizeof *event);
+                event->type = SDL_QUIT;
+                return 1;
+            }
         }
         if (changed && last_surface_)
             show_label(last_surface_);
-        if (!paused_) {
+        if (!paused_ || step_) {
+            step_ = false;
             count_frame();
             return 0;
         }

@@ -2,8 +2,9 @@
 #include "base/platform.h"
 #include "base/rect_merge.h"
 
-// The replay's window: the viewer's keys (SPACE pauses and goes on, RIGHT and LEFT double and
-// halve the speed, ESC or closing the window leaves) and the clock at the chosen speed. Above
+// The replay's window: the viewer's keys (viewer_keys.h: pause, speed, seeks, one frame, leave)
+// and the clock at the chosen speed. A seek ends the game as a quit does and leaves the frame
+// wanted in seek_wanted(), for the playback to start again (seek.h). Above
 // 1x it shows at most one picture per 16 ms, with everything that changed since the last, and
 // the speed on the floor at the bottom right; the game still runs every frame.
 class Viewer final : public Platform {
@@ -20,6 +21,12 @@ public:
     // From now on the window's title gives the time played and the whole time, through set_title.
     void show_times(int total_frames, void (*set_title)(const char* title));
     int speed() const { return speed_; }
+    // The frame whose picture stands, counted from the first as the playback counts.
+    int frame() const { return frames_seen_ - 1; }
+    // The frame a seek asked for, or -1.
+    int seek_wanted() const { return wanted_frame_; }
+    // The playback has reached `frame` again, after a seek or from the start.
+    void land(int frame);
     bool paused() const { return paused_; }
     // After the game: the whole last picture under a card that says the replay is over, with its
     // score and level. A key or a button takes the card away, a second one leaves; ESC or a quit
@@ -28,6 +35,7 @@ public:
 
 private:
     bool take_key(const SDL_Event& event);
+    void seek(int frame);
     void present(SDL_Surface* surface);
     void show_label(SDL_Surface* surface);
     void count_frame();
@@ -40,6 +48,8 @@ private:
     bool paused_ = false;
     bool label_shown_ = false;
     bool over_ = false;
+    bool step_ = false;
+    int wanted_frame_ = -1;
     Uint32 clock_ = 0;
     Uint32 last_real_ = 0;
     bool clock_started_ = false;

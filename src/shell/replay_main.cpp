@@ -19,7 +19,9 @@
 #include "replay/proof.h"
 #include "replay/replay_file.h"
 #include "replay/replay_games.h"
+#include "replay/seek.h"
 #include "replay/viewer.h"
+#include "replay/viewer_keys.h"
 #include "shell/startup.h"
 
 namespace {
@@ -28,9 +30,12 @@ constexpr const char* DEFAULT_PAGE = "http://127.0.0.1:8000/";
 
 int usage()
 {
-    std::fprintf(stderr, "usage: wobbleboom-replay [--check] [FILE]\n"
-                         "       wobbleboom-replay --link FILE [PAGE]\n"
-                         "       wobbleboom-replay --list\n");
+    std::fprintf(stderr,
+                 "usage: wobbleboom-replay [--check] [FILE]\n"
+                 "       wobbleboom-replay --link FILE [PAGE]\n"
+                 "       wobbleboom-replay --list\n"
+                 "keys: %s\n",
+                 viewer_keys_line().c_str());
     return 2;
 }
 
@@ -85,7 +90,7 @@ int watch(const char* path, const Replay& replay)
     }
     Viewer viewer(system_platform());
     viewer.show_times(replay.frames, [](const char* title) { SDL_WM_SetCaption(title, "Wobbleboom"); });
-    PlaybackResult result = play_back(replay, viewer);
+    PlaybackResult result = watch_replay(replay, viewer);
     if (!result.viewer_left && screen)
         viewer.hold_last_picture(screen, result.score, result.level);
     close_display();

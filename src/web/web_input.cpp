@@ -51,7 +51,7 @@ extern "C" {
 
 char* web_key_code() { return key_code; }
 
-void web_push_key(int down, int alt)
+void web_push_key(int down, int mods)
 {
     key_code[sizeof key_code - 1] = '\0';
     SDL_Event event;
@@ -59,7 +59,7 @@ void web_push_key(int down, int alt)
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key_for(key_code);
-    event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+    event.key.keysym.mod = static_cast<SDLMod>(((mods & 1) ? KMOD_LALT : 0) | ((mods & 2) ? KMOD_LSHIFT : 0));
     if (event.key.keysym.sym != SDLK_UNKNOWN)
         web_input_push(event);
 }

@@ -8,7 +8,7 @@ const { waitUntil } = require('./tab_wait');
 const { canvasRecorder } = require('./frame_recorders');
 
 const WEBDRIVER_KEYS = { ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
-                         Escape: '\uE00C', Enter: '\uE007', ' ': ' ' };
+                         Escape: '\uE00C', Enter: '\uE007', Home: '\uE011', ' ': ' ' };
 
 // What the page prints and the errors it meets, kept where a WebDriver script can read them: the
 // classic protocol has no console. Put at the top of the page by the test server.

@@ -26,13 +26,14 @@
       F4: { sdl: 'SDLK_F4' },
       Tab: { sdl: 'SDLK_TAB' },
       Backspace: { sdl: 'SDLK_BACKSPACE' },
+      Home: { sdl: 'SDLK_HOME', play: true },
     },
 
     // The page's messages to the game, each sent by that name and heard by it (seam.js checks
     // both ways). A key is named by KeyboardEvent.code.
     toGame: {
       start: 'start', // {canvas}: an OffscreenCanvas, a worker's first message
-      key: 'key', // {code, down, alt}
+      key: 'key', // {code, down, alt, shift}
       motion: 'motion', // {x, y} in game pixels
       button: 'button', // {x, y, down}
       import: 'import', // {url}: a script of the page's origin run beside the game (tests, benchmarks)

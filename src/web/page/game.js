@@ -46,13 +46,13 @@
     function callExport(name, ...args) {
       if (mainRunning) Module['_' + name](...args);
     }
-    function pushKey(code, down, alt) {
+    function pushKey(code, down, alt, shift) {
       if (!mainRunning) return;
       const buffer = Module._web_key_code();
       const length = Math.min(code.length, contract.keyCodeBytes - 1);
       for (let i = 0; i < length; ++i) Module.HEAPU8[buffer + i] = code.charCodeAt(i) & 0x7f;
       Module.HEAPU8[buffer + length] = 0;
-      callExport('web_push_key', down ? 1 : 0, alt ? 1 : 0);
+      callExport('web_push_key', down ? 1 : 0, (alt ? 1 : 0) | (shift ? 2 : 0));
     }
 
     // What the page keeps for the game (storage), by the game's names: the page's copy at start,
@@ -160,7 +160,7 @@
 
     return (message) => {
       switch (message.type) {
-        case toGame.key: pushKey(message.code, message.down, message.alt); break;
+        case toGame.key: pushKey(message.code, message.down, message.alt, message.shift); break;
         case toGame.motion: callExport('web_push_mouse_motion', message.x, message.y); break;
         case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
         case toGame.import: importScript(message.url); break;

@@ -12,7 +12,8 @@
   // Each role's key by its KeyboardEvent.code, through the contract's key table.
   const codeOf = (role) => Object.keys(contract.keys).find((code) => contract.keys[code].sdl === layout.keys[role]);
   const buttons = (roles) => roles.map(([index, role]) => [index, codeOf(role)]);
-  const STANDARD_BUTTONS = buttons([[0, 'fire'], [9, 'start'], [8, 'back'], [14, 'left'], [15, 'right']]);
+  const STANDARD_BUTTONS = buttons([[0, 'fire'], [9, 'start'], [8, 'back'], [14, 'left'], [15, 'right'],
+                                      [12, 'up'], [13, 'down']]);
   const OTHER_BUTTONS = buttons([[0, 'fire']]);
   // A stick steers once pushed to PRESS_AT and lets go only back inside RELEASE_AT: one resting
   // near either mark does not press and release by turns.

@@ -10,9 +10,9 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   const held = new Set();
   // What else lets go with the keys (pads.js's own record of what each pad holds).
   const alsoLetGo = [];
-  function sendKey(code, down, alt) {
+  function sendKey(code, down, alt, shift = false) {
     if (down) held.add(code); else held.delete(code);
-    parts.sendWhileLive({ type: contract.toGame.key, code, down, alt });
+    parts.sendWhileLive({ type: contract.toGame.key, code, down, alt, shift });
   }
   function releaseAll() {
     for (const code of [...held]) sendKey(code, false, false);
@@ -20,11 +20,11 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
   }
   canvas.addEventListener('keydown', (e) => {
     if (GAME_KEYS.has(e.code)) e.preventDefault();
-    if (!e.repeat) sendKey(e.code, true, e.altKey);
+    if (!e.repeat) sendKey(e.code, true, e.altKey, e.shiftKey);
   });
   canvas.addEventListener('keyup', (e) => {
     if (GAME_KEYS.has(e.code)) e.preventDefault();
-    sendKey(e.code, false, e.altKey);
+    sendKey(e.code, false, e.altKey, e.shiftKey);
   });
   // A key let go while the game had no focus would otherwise stay held.
   canvas.addEventListener('blur', releaseAll);

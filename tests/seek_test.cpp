@@ -1,0 +1,260 @@
+// Seeks in the viewer, in virtual time: what is shown from the frame sought on is what a straight
+// playback shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/screen.h"
+#include "harness/sdl_fixture.h"
+#include "replay/play_time.h"
+#include "replay/replay_file.h"
+#include "replay/seek.h"
+#include "replay/viewer.h"
+#include "screen/text.h"
+
+namespace {
+
+Replay kept(const std::string& name)
+{
+    std::ifstream in(std::string(WOBBLEBOOM_SOURCE_DIR) + "/tests/replays/" + name, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Replay replay;
+    std::string why;
+    EXPECT_TRUE(decode_replay(bytes.data(), bytes.size(), replay, why)) << why;
+    return replay;
+}
+
+struct Press {
+    int at_frame;
+    SDLKey key;
+    SDLMod mod;
+};
+
+// Under the viewer: a clock that moves only when something sleeps, the given key presses as the
+// viewer reaches their frames, and a copy of what has been shown, hashed after each showing of
+// the wanted frames. With `floor_hidden` the floor's rows, where the viewer's label stands, are
+// left out of the hash.
+class Shown final : public Platform {
+public:
+    Shown(std::vector<int> wanted, std::vector<Press> presses, bool floor_hidden = false)
+        : wanted_(std::move(wanted)), presses_(std::move(presses)), floor_hidden_(floor_hidden)
+    {
+        display_ = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+    }
+    ~Shown() override { SDL_FreeSurface(display_); }
+    Uint32 ticks() override { return now_; }
+    void delay(Uint32 ms) override { now_ += ms; }
+    // A press waits for its frame and for the viewer to have looked three times since the last.
+    int poll_event(SDL_Event* event) override
+    {
+        if (next_ >= presses_.size() || viewer->frame() < presses_[next_].at_frame || ++idle_ <= 3)
+            return 0;
+        idle_ = 0;
+        *event = SDL_Event{};
+        event->type = SDL_KEYDOWN;
+        event->key.keysym.sym = presses_[next_].key;
+        event->key.keysym.mod = presses_[next_].mod;
+        ++next_;
+        return 1;
+    }
+    void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
+    {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect from = rects[i], to = rects[i];
+            SDL_BlitSurface(surface, &from, display_, &to);
+        }
+        take();
+    }
+    void flip(SDL_Surface* surface) override
+    {
+        SDL_BlitSurface(surface, nullptr, display_, nullptr);
+        take();
+    }
+
+    Viewer* viewer = nullptr;
+    // Each showing of a wanted frame in order: the frame and the hash of the whole display.
+    std::vector<std::pair<int, std::uint32_t>> shows;
+    std::vector<int> paused_frames;
+
+private:
+    void take()
+    {
+        int frame = viewer->frame();
+        if (std::find(wanted_.begin(), wanted_.end(), frame) == wanted_.end())
+            return;
+        int rows = floor_hidden_ ? SCREEN_H - font_h() - 4 : SCREEN_H;
+        std::uint32_t hash = 2166136261u;
+        const auto* pixels = static_cast<const Uint8*>(display_->pixels);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < display_->w * display_->format->BytesPerPixel; ++x)
+                hash = (hash ^ pixels[y * display_->pitch + x]) * 16777619u;
+        shows.emplace_back(frame, hash);
+        if (viewer->paused())
+            paused_frames.push_back(frame);
+    }
+
+    std::vector<int> wanted_;
+    std::vector<Press> presses_;
+    bool floor_hidden_;
+    std::size_t next_ = 0;
+    int idle_ = 3;
+    SDL_Surface* display_;
+    Uint32 now_ = 0;
+};
+
+// The display as each frame's last showing leaves it.
+std::map<int, std::uint32_t> last_shows(const Shown& shown)
+{
+    std::map<int, std::uint32_t> last;
+    for (const auto& show : shown.shows)
+        last[show.first] = show.second;
+    return last;
+}
+
+struct Watched {
+    std::map<int, std::uint32_t> pictures;
+    std::vector<std::pair<int, std::uint32_t>> shows;
+    std::vector<int> paused_frames;
+    PlaybackResult result;
+};
+
+Watched watch(const Replay& replay, const std::vector<int>& wanted, std::vector<Press> presses = {},
+              bool floor_hidden = false)
+{
+    Shown shown(wanted, std::move(presses), floor_hidden);
+    Viewer viewer(shown);
+    shown.viewer = &viewer;
+    viewer.show_times(replay.frames, nullptr);
+    Watched watched;
+    watched.result = watch_replay(replay, viewer);
+    watched.pictures = last_shows(shown);
+    watched.shows = shown.shows;
+    watched.paused_frames = shown.paused_frames;
+    return watched;
+}
+
+Watched watch_from(const Replay& replay, int from, const std::vector<int>& wanted)
+{
+    Shown shown(wanted, {});
+    Viewer viewer(shown);
+    shown.viewer = &viewer;
+    viewer.show_times(replay.frames, nullptr);
+    Watched watched;
+    watched.result = play_from(replay, viewer, from, drawn_spans(replay));
+    watched.pictures = last_shows(shown);
+    watched.shows = shown.shows;
+    return watched;
+}
+
+// The frame sought, the next ones, and some far later.
+std::vector<int> around(int from, int last)
+{
+    std::vector<int> wanted;
+    for (int frame = from - 2; frame <= from + 40 && frame < last; ++frame)
+        wanted.push_back(frame);
+    for (int frame = from + 500; frame < last; frame += 1500)
+        wanted.push_back(frame);
+    wanted.push_back(last);
+    return wanted;
+}
+
+class Seeking : public SdlFixture {};
+
+// In play, after level changes, into and just after the burst (set off in frame 460 of `burst`,
+// its frames 461 to 492) and the wreck (frames 367 to 494 of `wreck`).
+TEST_F(Seeking, FromTheFrameSoughtTheDisplayIsThatOfAStraightPlayback)
+{
+    const struct {
+        const char* name;
+        int from;
+    } cases[] = {
+        {"levels.wbreplay", 100},  {"levels.wbreplay", 6000}, {"levels.wbreplay", 8883}, {"levels.wbreplay", 8883}, {"burst.wbreplay", 459},
+        {"burst.wbreplay", 460},   {"burst.wbreplay", 461},   {"burst.wbreplay", 470},   {"burst.wbreplay", 492},
+        {"burst.wbreplay", 493},   {"wreck.wbreplay", 367},   {"wreck.wbreplay", 430},
+        {"wreck.wbreplay", 495},   {"scripted-game.wbreplay", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from frame " + std::to_string(c.from));
+        Replay replay = kept(c.name);
+        std::vector<int> wanted = around(c.from, replay.frames);
+        Watched straight = watch(replay, wanted);
+        ASSERT_TRUE(straight.result.matched);
+        Watched sought = watch_from(replay, c.from, wanted);
+        EXPECT_TRUE(sought.result.matched);
+        ASSERT_FALSE(sought.shows.empty());
+        EXPECT_EQ(sought.shows.front().first, c.from) << "the first picture shown";
+        for (int frame : wanted) {
+            if (frame < c.from)
+                continue;
+            ASSERT_TRUE(straight.pictures.count(frame)) << "frame " << frame;
+            EXPECT_EQ(sought.pictures[frame], straight.pictures[frame]) << "frame " << frame;
+        }
+    }
+}
+
+int frames_of(int seconds) { return seconds * 1000 / FRAME_MS; }
+
+// The keys' seeks, each pressed at frame 2500 of `levels`: where the next picture shown stands.
+TEST_F(Seeking, EachKeyLandsOnItsFrameWithItsPicture)
+{
+    Replay replay = kept("levels.wbreplay");
+    const int at = 2500;
+    const struct {
+        SDLKey key;
+        SDLMod mod;
+        int lands;
+    } cases[] = {
+        {SDLK_DOWN, KMOD_NONE, at - frames_of(5)},     {SDLK_UP, KMOD_NONE, at + frames_of(5)},
+        {SDLK_DOWN, KMOD_LSHIFT, at - frames_of(30)},  {SDLK_UP, KMOD_LSHIFT, at + frames_of(30)},
+        {SDLK_HOME, KMOD_NONE, 1},                     {SDLK_3, KMOD_NONE, replay.frames * 3 / 10},
+        {SDLK_0, KMOD_NONE, 1},                        {SDLK_9, KMOD_NONE, replay.frames * 9 / 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key) + " mod " + std::to_string(c.mod));
+        std::vector<int> wanted = {at, c.lands, c.lands + 1, replay.frames};
+        Watched straight = watch(replay, wanted);
+        Watched sought = watch(replay, wanted, {{at, c.key, c.mod}});
+        EXPECT_TRUE(sought.result.matched);
+        auto pressed = std::find_if(sought.shows.begin(), sought.shows.end(),
+                                    [&](const auto& show) { return show.first == at; });
+        ASSERT_NE(pressed, sought.shows.end());
+        auto next = std::find_if(pressed, sought.shows.end(), [&](const auto& show) { return show.first != at; });
+        ASSERT_NE(next, sought.shows.end());
+        EXPECT_EQ(next->first, c.lands);
+        EXPECT_EQ(next->second, straight.pictures[c.lands]);
+        EXPECT_EQ(sought.pictures[replay.frames], straight.pictures[replay.frames]);
+    }
+}
+
+// Paused at a frame, each RETURN shows the next one and stops there; SPACE goes on.
+TEST_F(Seeking, OneFrameForwardWhilePausedStepsOneFrame)
+{
+    Replay replay = kept("burst.wbreplay");
+    const int at = 455;  // steps up to the frame that sets the burst off and into it
+    std::vector<int> wanted;
+    for (int frame = at; frame <= at + 8; ++frame)
+        wanted.push_back(frame);
+    Watched straight = watch(replay, wanted, {}, true);
+    std::vector<Press> presses = {{at, SDLK_SPACE, KMOD_NONE}};
+    for (int step = 0; step < 5; ++step)
+        presses.push_back({at, SDLK_RETURN, KMOD_NONE});
+    presses.push_back({at, SDLK_SPACE, KMOD_NONE});
+    Watched stepped = watch(replay, wanted, presses, true);
+    EXPECT_TRUE(stepped.result.matched);
+    std::vector<int> paused;
+    for (int frame : stepped.paused_frames)
+        if (paused.empty() || paused.back() != frame)
+            paused.push_back(frame);
+    EXPECT_EQ(paused, std::vector<int>(wanted.begin(), wanted.begin() + 6));
+    for (int frame : wanted)
+        EXPECT_EQ(stepped.pictures[frame], straight.pictures[frame]) << "frame " << frame;
+}
+
+}  // namespace
