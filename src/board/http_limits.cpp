@@ -30,9 +30,16 @@ bool refused(httplib::Response& res, int status, const char* line)
 bool request_within_limits(const httplib::Request& req, httplib::Response& res)
 {
     std::size_t bytes = 0;
-    for (const auto& h : req.headers)
+    std::size_t count = 0;
+    for (const auto& h : req.headers) {
+        // httplib adds the connection's addresses as headers of its own (more of them in newer
+        // releases); only what the client sent counts.
+        if (h.first == "REMOTE_ADDR" || h.first == "REMOTE_PORT" || h.first == "LOCAL_ADDR" || h.first == "LOCAL_PORT")
+            continue;
+        ++count;
         bytes += h.first.size() + h.second.size() + 4;
-    if (req.headers.size() > MAX_HEADERS || bytes > MAX_HEADER_BYTES)
+    }
+    if (count > MAX_HEADERS || bytes > MAX_HEADER_BYTES)
         return refused(res, 431, "the request's headers are larger than the board takes");
     bool has_body = req.has_header("Content-Length") || req.has_header("Transfer-Encoding");
     if (!has_body)

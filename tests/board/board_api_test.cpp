@@ -194,7 +194,8 @@ TEST_F(BoardTest, ServesTheSiteAsWebServeDoes)
     write_file(scratch.file("site-private/key.txt"), "outside the site too");
     start({"--site", site});
 
-    auto plain = client->Get("/");
+    // Newer httplib clients ask for gzip unless told otherwise.
+    auto plain = client->Get("/", {{"Accept-Encoding", "identity"}});
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->status, 200);
     EXPECT_EQ(plain->body, page);
@@ -213,11 +214,11 @@ TEST_F(BoardTest, ServesTheSiteAsWebServeDoes)
     EXPECT_EQ(zipped->body.substr(0, 2), "\x1f\x8b");
     EXPECT_NE(zipped->get_header_value("ETag"), tag);
 
-    auto same = client->Get("/", {{"If-None-Match", tag}});
+    auto same = client->Get("/", {{"If-None-Match", tag}, {"Accept-Encoding", "identity"}});
     ASSERT_TRUE(same);
     EXPECT_EQ(same->status, 304);
     EXPECT_TRUE(same->body.empty());
-    EXPECT_EQ(client->Get("/", {{"If-None-Match", "\"other\""}})->status, 200);
+    EXPECT_EQ(client->Get("/", {{"If-None-Match", "\"other\""}, {"Accept-Encoding", "identity"}})->status, 200);
 
     EXPECT_EQ(client->Get("/game.wasm", {{"Accept-Encoding", "gzip"}})->get_header_value("Content-Type"), "application/wasm");
     auto png = client->Get("/icon.png", {{"Accept-Encoding", "gzip"}});

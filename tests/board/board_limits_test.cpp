@@ -136,8 +136,9 @@ TEST_F(BoardTest, HeadersPastTheLimitAreRefused)
     r = client->Get("/api/board", large);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 431) << r->body;
+    // The client adds a few of its own (more in newer httplib releases).
     httplib::Headers within;
-    for (std::size_t i = 0; i + 8 < MAX_HEADERS; ++i)
+    for (std::size_t i = 0; i + 12 < MAX_HEADERS; ++i)
         within.emplace("X-Filler-" + std::to_string(i), "1");
     EXPECT_EQ(client->Get("/api/board", within)->status, 200);
 }
