@@ -35,7 +35,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.shown:
         parts.firstFrameShown();
         document.body.dataset[contract.firstFrameKey] = String(performance.now());
-        canvas.focus();
+        // The keys go to the game, unless the player is already typing elsewhere (the initials).
+        if (!document.activeElement || document.activeElement === document.body) canvas.focus();
         break;
       case toPage.ended: parts.ended(); break;
       case toPage.abort: parts.stopped(message.what); break;
