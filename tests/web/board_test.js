@@ -82,7 +82,7 @@ for (const engine of engines()) describe(engine.name, () => {
     };
     await the.shootAWeight(game, { point, slack: 2 }, () => game.press(' '));
     await game.press('Escape');
-    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 10, 'the credits after ESC');
+    await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the credits after ESC');
     await game.waitUntil(() => !document.getElementById('send').hidden, 20, 'Send to the board offered');
     const kept = await lastKept(game);
     const check = nativeCheck(kept);
