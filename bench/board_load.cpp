@@ -3,7 +3,10 @@
 // sendings per second, and the proof's own time for the game sent, measured here as the
 // processor time of this thread (so that other work on the machine does not count).
 //
-//   board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES]
+//   board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES [READS_PER_SECOND]]
+//
+// With READS_PER_SECOND the readers together keep to that pace; without, each reads as fast as
+// it is answered.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -68,7 +71,7 @@ double proof_ms(const std::string& game, int& frames)
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES]\n");
+        std::fprintf(stderr, "usage: board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES [READS_PER_SECOND]]\n");
         return 2;
     }
     int port = std::atoi(argv[1]);
@@ -76,6 +79,7 @@ int main(int argc, char** argv)
     int readers = std::atoi(argv[3]), senders = std::atoi(argv[4]);
     std::string game = read_file(argv[5]);
     int seed_entries = argc > 6 ? std::atoi(argv[6]) : 0;
+    double pace = argc > 7 ? std::atof(argv[7]) : 0;
 
     httplib::Client seeding("127.0.0.1", port);
     for (int i = 1; i <= seed_entries; ++i)
@@ -91,7 +95,12 @@ int main(int argc, char** argv)
             c.set_tcp_nodelay(true);
             std::vector<double> ms;
             long bad = 0;
+            auto every = std::chrono::duration<double>(pace > 0 ? readers / pace : 0);
+            // The readers take turns, rather than all asking at once.
+            auto start = Clock::now() + std::chrono::duration_cast<Clock::duration>(every * i / readers);
             for (int n = 0; running; ++n) {
+                if (pace > 0)
+                    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(every * n));
                 std::string path = "/api/board?span=" + std::string(n % 2 ? "10" : "3") + "&page=" + std::to_string(1 + (n + i) % 5);
                 auto t = Clock::now();
                 auto r = c.Get(path.c_str());
