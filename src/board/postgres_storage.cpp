@@ -114,14 +114,16 @@ std::string number(long long value)
 
 class PostgresStorage final : public Storage {
 public:
-    PostgresStorage(const std::string& address, int connections)
+    PostgresStorage(const std::string& address, int connections, Unreachable unreachable)
     {
         for (int i = 0; i < connections; ++i)
             pool_.add(std::make_unique<Connection>(address));
         try {
             connected();
         } catch (const StorageAway& e) {
-            std::fprintf(stderr, "wobbleboom-board: %s; tried again as it is needed\n", e.what());
+            if (unreachable == Unreachable::FAILS)
+                throw;
+            std::fprintf(stderr, "wobbleboom-board: %s; tried again as requests need it\n", e.what());
         }
     }
 
@@ -263,7 +265,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Storage> open_postgres(const std::string& address, int connections)
+std::unique_ptr<Storage> open_postgres(const std::string& address, int connections, Unreachable unreachable)
 {
-    return std::make_unique<PostgresStorage>(address, connections);
+    return std::make_unique<PostgresStorage>(address, connections, unreachable);
 }
