@@ -131,6 +131,10 @@ bool Viewer::take_key(const SDL_Event& event)
 
 int Viewer::poll_event(SDL_Event* event)
 {
+    // The playback empties the queue after the quit that ends the game for a seek: no pause holds
+    // it then, or the seek would wait for the pause to end.
+    if (wanted_frame_ >= 0)
+        return 0;
     for (;;) {
         bool changed = false;
         while (inner_.poll_event(event)) {
