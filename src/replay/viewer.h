@@ -63,6 +63,7 @@ private:
     bool timeline_ = false;
     // RETURNs taken while paused, each a frame still to show.
     int steps_ = 0;
+    // When the last of the viewer's keys was taken, for the timeline.
     Uint32 key_taken_ = 0;
     bool keyed_ = false;
     bool shown_[COVERS] = {};
@@ -74,8 +75,8 @@ private:
     SDL_Rect pending_[MAX_RECTS];
     int pending_count_ = 0;
     bool pending_whole_ = false;
-    // The game's pixels under each cover in its last picture: put back over a half-erased
-    // surface once a cover has gone up, and where the timeline goes between frames.
+    // The game's pixels under each cover in its last picture: put back into the surface once the
+    // cover has gone up, and shown where the timeline goes between frames.
     SDL_Surface* under_[COVERS] = {};
     // The half-erased surface under a cover shown between frames.
     SDL_Surface* between_ = nullptr;
