@@ -268,6 +268,22 @@ TEST_F(Seeking, OneFrameForwardWhilePausedStepsOneFrame)
         EXPECT_EQ(stepped.pictures[frame], straight.pictures[frame]) << "frame " << frame;
 }
 
+// Two RETURNs taken in one look are two frames.
+TEST_F(Seeking, TwoReturnsTakenTogetherStepTwoFrames)
+{
+    Replay replay = kept("burst.wbreplay");
+    const int at = 300;
+    std::vector<int> wanted = {at, at + 1, at + 2, at + 3};
+    Watched stepped = watch(replay, wanted,
+                            {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_RETURN, KMOD_NONE}, {at, SDLK_RETURN, KMOD_NONE, 0},
+                             {at + 2, SDLK_ESCAPE, KMOD_NONE, 40}});
+    std::vector<int> paused;
+    for (int frame : stepped.paused_frames)
+        if (paused.empty() || paused.back() != frame)
+            paused.push_back(frame);
+    EXPECT_EQ(paused, std::vector<int>({at, at + 1, at + 2}));
+}
+
 // A seek while paused lands there and stays paused, with the picture of a straight playback;
 // SPACE goes on from it.
 TEST_F(Seeking, ASeekWhilePausedLandsAndStaysPaused)
