@@ -164,6 +164,16 @@ Watched watch_from(const Replay& replay, int from, const std::vector<int>& wante
     return watched;
 }
 
+// The frames the viewer stood paused at, each once, in order.
+std::vector<int> paused_in_order(const Watched& watched)
+{
+    std::vector<int> paused;
+    for (int frame : watched.paused_frames)
+        if (paused.empty() || paused.back() != frame)
+            paused.push_back(frame);
+    return paused;
+}
+
 // The frame sought, the next ones, and some far later.
 std::vector<int> around(int from, int last)
 {
@@ -259,10 +269,7 @@ TEST_F(Seeking, OneFrameForwardWhilePausedStepsOneFrame)
     presses.push_back({at, SDLK_SPACE, KMOD_NONE});
     Watched stepped = watch(replay, wanted, presses, true);
     EXPECT_TRUE(stepped.result.matched);
-    std::vector<int> paused;
-    for (int frame : stepped.paused_frames)
-        if (paused.empty() || paused.back() != frame)
-            paused.push_back(frame);
+    std::vector<int> paused = paused_in_order(stepped);
     EXPECT_EQ(paused, std::vector<int>(wanted.begin(), wanted.begin() + 6));
     for (int frame : wanted)
         EXPECT_EQ(stepped.pictures[frame], straight.pictures[frame]) << "frame " << frame;
@@ -277,10 +284,7 @@ TEST_F(Seeking, TwoReturnsTakenTogetherStepTwoFrames)
     Watched stepped = watch(replay, wanted,
                             {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_RETURN, KMOD_NONE}, {at, SDLK_RETURN, KMOD_NONE, 0},
                              {at + 2, SDLK_ESCAPE, KMOD_NONE, 40}});
-    std::vector<int> paused;
-    for (int frame : stepped.paused_frames)
-        if (paused.empty() || paused.back() != frame)
-            paused.push_back(frame);
+    std::vector<int> paused = paused_in_order(stepped);
     EXPECT_EQ(paused, std::vector<int>({at, at + 1, at + 2}));
 }
 
