@@ -30,11 +30,19 @@ protected:
         ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
     }
 
-    // The replay at `time` ("0:03"): the timeline up and reading it, and the window's title.
+    // The replay at `time` ("0:03"), paused or at 1x: the timeline up and reading it, and the
+    // window's title.
     void see_time(const std::string& time)
     {
         std::string both = time + " / " + WHOLE;
-        bool seen = wait_for(20, [&](const Picture& p) { return timeline_shown(p) && timeline_reads(p, both); });
+        auto reads = [&](const Picture& p) { return timeline_shown(p) && timeline_reads(p, both); };
+        bool seen = wait_for(3, reads);
+        // A loaded machine may look only after the timeline's moment: LEFT, which changes nothing
+        // at 1x, is a key of the viewer's and calls it back.
+        for (int again = 0; again < 5 && !seen; ++again) {
+            x->tap("Left");
+            seen = wait_for(3, reads);
+        }
         keep_screenshot("timeline-" + time.substr(0, 1) + time.substr(2), last);
         ASSERT_TRUE(seen) << "the timeline did not read " << both;
         EXPECT_TRUE(wait_until(10, [&] { return x->title() == "Wobbleboom replay " + both; })) << x->title();
