@@ -39,6 +39,7 @@ private:
     void present(SDL_Surface* surface);
     void show_label(SDL_Surface* surface);
     void count_frame();
+    void tell_where(bool always);
     void draw_over(SDL_Surface* surface, const SDL_Rect& at);
     void present_due(SDL_Surface* surface);
     const char* label();
@@ -64,6 +65,7 @@ private:
     int frames_seen_ = 0;
     int total_frames_ = 0;
     long long titled_second_ = -1;
+    long long told_second_ = -1;
     void (*set_title_)(const char* title) = nullptr;
     // The end's two lines, or nothing while the replay plays.
     char card_lines_[2][32] = {};
