@@ -25,7 +25,6 @@ function playTime(frames) {
 // The probe's reports of `field`, from the first.
 const reported = (tab, field) => tab.evaluate((page, f) => window[page].reports.filter((r) => f in r).map((r) => r[f]),
                                               PAGE, field);
-const timeShown = (tab) => tab.evaluate(() => document.getElementById('time-now').textContent);
 
 // Waits for the picture of `frame` shown while paused, and gives its hash.
 async function pausedAt(tab, frame) {
@@ -56,7 +55,7 @@ for (const engine of engines()) describe(engine.name, () => {
   let straight = null;
   const pictureOf = (frame) => straight.pictures[frame + straight.offset];
 
-  test('played to its end, the replay holds its last picture under the card until a key; the bar is full', LONG, async () => {
+  test('played to its end, the replay holds its last picture under the card until a key, with the kept games\' buttons back', LONG, async () => {
     const game = await watchLink();
     await game.waitUntil((page) => window[page].reports.some((r) => 'ended' in r), 120, 'the replay\'s end', PAGE);
     const [{ pictures, anchors }] = await reported(game, 'ended');
@@ -64,15 +63,13 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.strictEqual(offsets.size, 1, `one picture a frame: ${JSON.stringify(anchors.slice(0, 20))}`);
     straight = { pictures, offset: [...offsets][0] };
     await the.eyes.waitFor(game, (s) => s.card === 'REPLAY OVER', 30, 'the card at the end');
-    const [end] = await game.evaluate((replays) => window[replays].ends, REPLAYS);
-    assert.strictEqual(await timeShown(game), `${playTime(end.frames)} / ${playTime(end.frames)}`);
-    assert.strictEqual(await game.evaluate(() => document.getElementById('time-done').style.width), '100%');
+    await game.waitUntil(() => document.getElementById('replay-controls').hidden &&
+                         document.getElementById('open-replay').getClientRects().length > 0, 10, 'the kept games\' buttons back');
     // The first key takes the card away over the whole last picture, the next leaves.
     await game.press(' ');
     await the.eyes.waitFor(game, (s) => s.screen === 'play' && s.card === '', 30, 'the last picture without the card');
     await game.press(' ');
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the card');
-    await game.waitUntil(() => document.getElementById('replay-controls').hidden, 10, 'the replay\'s controls gone');
     await game.close();
   });
 

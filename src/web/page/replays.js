@@ -223,7 +223,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.replayAt: parts.timeline.at(message); break;
       case toPage.replayEnded:
         heardEnds.push(message);
-        if (!message.viewerLeft) parts.timeline.over();
+        // Under the card at the end the kept games' buttons are back, to watch another.
+        parts.timeline.ended();
         if (message.viewerLeft) say('');
         else if (message.matched) say(`The replay ended as recorded: score ${message.score}, level ${message.level}`);
         else say(`The replay left the recorded game at frame ${message.leftAt}`);

@@ -88,11 +88,6 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       where = { frame: dragging ? where.frame : frame, total, paused, speed };
       show();
     },
-    // Played to its end: the bar full under the game's card.
-    over() {
-      where.frame = where.total;
-      show();
-    },
     ended: () => playing(false),
   };
 });
