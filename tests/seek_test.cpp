@@ -257,4 +257,21 @@ TEST_F(Seeking, OneFrameForwardWhilePausedStepsOneFrame)
         EXPECT_EQ(stepped.pictures[frame], straight.pictures[frame]) << "frame " << frame;
 }
 
+// Paused, a seek shows the frame sought and stays paused there, until SPACE goes on.
+TEST_F(Seeking, ASeekWhilePausedLandsPaused)
+{
+    Replay replay = kept("levels.wbreplay");
+    const int at = 2500;
+    const int lands = at - frames_of(5);
+    std::vector<int> wanted = {lands, lands + 1};
+    Watched straight = watch(replay, wanted, {}, true);
+    Watched sought = watch(replay, wanted, {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_DOWN, KMOD_NONE},
+                                            {lands, SDLK_SPACE, KMOD_NONE}}, true);
+    EXPECT_TRUE(sought.result.matched);
+    EXPECT_NE(std::find(sought.paused_frames.begin(), sought.paused_frames.end(), lands), sought.paused_frames.end())
+        << "frame " << lands << " shown while paused";
+    for (int frame : wanted)
+        EXPECT_EQ(sought.pictures[frame], straight.pictures[frame]) << "frame " << frame;
+}
+
 }  // namespace

@@ -80,14 +80,15 @@ for (const engine of engines()) describe(engine.name, () => {
     await game.waitUntil(() => document.getElementById('replay-pause').textContent === 'Go on', 30, 'Go on, once paused');
     const total = Number(await game.evaluate(() => document.getElementById('time-bar').getAttribute('aria-valuemax')));
     const bar = await game.box('#time-bar');
-    await game.mouseClick(bar.x + bar.width * 0.6, bar.y + bar.height / 2);
-    // The picture the game shows last stands where the bar does, where the click was.
-    await game.waitUntil((page) => {
+    // A whole pixel, as every driver clicks; the frame there, counted along the bar.
+    const x = Math.round(bar.x + bar.width * 0.6);
+    const asked = Math.round((x - bar.x) / bar.width * total);
+    await game.mouseClick(x, bar.y + bar.height / 2);
+    // The picture the game shows last is that frame's, and the bar stands there.
+    await game.waitUntil((page, f) => {
       const last = window[page].reports.filter((r) => r.shown).pop().shown;
-      return last.paused && String(last.frame) === document.getElementById('time-bar').getAttribute('aria-valuenow');
-    }, 60, 'the picture where the bar stands', PAGE);
-    const asked = Number(await game.evaluate(() => document.getElementById('time-bar').getAttribute('aria-valuenow')));
-    assert.ok(Math.abs(asked - total * 0.6) <= total * 0.01, `the frame asked for (${asked} of ${total}) is where the click was`);
+      return last.paused && last.frame === f && document.getElementById('time-bar').getAttribute('aria-valuenow') === String(f);
+    }, 60, `the picture of frame ${asked} where the bar stands`, PAGE, asked);
     assert.strictEqual(await pausedAt(game, asked), pictureOf(asked), `the picture of frame ${asked}`);
     await game.waitUntil((text) => document.getElementById('time-now').textContent === text, 10,
                          `the time of frame ${asked}`, `${playTime(asked)} / ${playTime(total)}`);
