@@ -73,7 +73,7 @@ for (const engine of engines()) describe(engine.name, () => {
     await game.close();
   });
 
-  test('a click on the timeline shows the frame it asks for exactly; Step shows the next frame; ESC leaves while paused', LONG, async () => {
+  test('a click on the timeline shows the frame it asks for exactly; Step shows the next frame, a drag the frame where it lets go; ESC leaves while paused', LONG, async () => {
     assert.ok(straight, 'the straight playback watched first');
     const game = await watchLink();
     await game.press(' ');
@@ -99,6 +99,15 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.strictEqual(await pausedAt(game, asked + 1), pictureOf(asked + 1), `one frame on, frame ${asked + 1}`);
     assert.strictEqual(await game.evaluate(() => document.getElementById('replay-pause').textContent), 'Go on');
     assert.strictEqual(await game.evaluate(() => document.activeElement.id), 'screen', 'the keys the game\'s after Step');
+
+    // Dragged back along the bar, the picture is that of the frame where the pointer lets go.
+    const along = (share) => ({ x: Math.round(bar.x + bar.width * share), y: bar.y + bar.height / 2 });
+    const [from, through, to] = [along(0.5), along(0.4), along(0.3)];
+    const dragged = Math.round((to.x - bar.x) / bar.width * total);
+    await game.mouseDrag(from, through, to);
+    assert.strictEqual(await pausedAt(game, dragged), pictureOf(dragged), `dragged to frame ${dragged}`);
+    await game.waitUntil((text) => document.getElementById('time-now').textContent === text, 10,
+                         `the time of frame ${dragged}`, `${playTime(dragged)} / ${playTime(total)}`);
 
     await game.press('Escape');
     await game.waitUntil((replays) => window[replays].ends.length === 1, 30, 'ESC left the paused replay', REPLAYS);
