@@ -288,21 +288,25 @@ TEST_F(Seeking, TwoReturnsTakenTogetherStepTwoFrames)
     EXPECT_EQ(paused, std::vector<int>({at, at + 1, at + 2}));
 }
 
-// A seek while paused lands there and stays paused, with the picture of a straight playback;
-// SPACE goes on from it.
+// A seek while paused, ahead or back, lands there and stays paused, with the picture of a
+// straight playback; SPACE goes on from it.
 TEST_F(Seeking, ASeekWhilePausedLandsAndStaysPaused)
 {
     Replay replay = kept("levels.wbreplay");
-    const int at = 2500, lands = at + frames_of(5);
-    std::vector<int> wanted = {at, lands, lands + 1, lands + 300};
-    Watched straight = watch(replay, wanted, {}, true);
-    Watched sought = watch(replay, wanted, {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_UP, KMOD_NONE}, {lands, SDLK_SPACE, KMOD_NONE, 40}},
-                           true);
-    EXPECT_TRUE(sought.result.matched);
-    EXPECT_NE(std::find(sought.paused_frames.begin(), sought.paused_frames.end(), lands), sought.paused_frames.end())
-        << "not paused where the seek landed";
-    for (int frame : {lands, lands + 1, lands + 300})
-        EXPECT_EQ(sought.pictures[frame], straight.pictures[frame]) << "frame " << frame;
+    const int at = 2500;
+    for (auto [key, lands] : {std::pair{SDLK_UP, at + frames_of(5)}, std::pair{SDLK_DOWN, at - frames_of(5)}}) {
+        SCOPED_TRACE(key == SDLK_UP ? "ahead" : "back");
+        std::vector<int> wanted = {at, lands, lands + 1, lands + 300};
+        Watched straight = watch(replay, wanted, {}, true);
+        Watched sought =
+            watch(replay, wanted, {{at, SDLK_SPACE, KMOD_NONE}, {at, key, KMOD_NONE}, {lands, SDLK_SPACE, KMOD_NONE, 40}},
+                  true);
+        EXPECT_TRUE(sought.result.matched);
+        EXPECT_NE(std::find(sought.paused_frames.begin(), sought.paused_frames.end(), lands), sought.paused_frames.end())
+            << "not paused where the seek landed";
+        for (int frame : {lands, lands + 1, lands + 300})
+            EXPECT_EQ(sought.pictures[frame], straight.pictures[frame]) << "frame " << frame;
+    }
 }
 
 // Well past the moment after a key, the timeline has gone: the display is the straight

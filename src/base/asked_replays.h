@@ -22,6 +22,12 @@ struct PlaybackResult {
 // The platform's: told what plays now, and how a replay asked for ended, for whoever asked.
 void now_playing(Playing what);
 void replay_ended(const PlaybackResult& result);
+// The platform's: where the replay playing stands (its frame of `total`, paused, its speed), told
+// as each second passes, at each frame while paused and as the pause or the speed changes.
+void replay_at(int frame, int total, bool paused, int speed);
+// The platform's: a frame the player asked the replay playing to show from outside the viewer's
+// keys (the page's timeline), or -1; each asked once.
+int take_asked_frame();
 
 // src/replay's, for a platform that offers replays: room for a replay file of `size` bytes, to
 // be written in before replay_asked; nullptr for more than a replay takes.

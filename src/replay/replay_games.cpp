@@ -1,5 +1,6 @@
 #include "replay/replay_games.h"
 
+#include "base/screen.h"
 #include "play/play_loop.h"
 #include "play/play_state.h"
 #include "replay/kept_games.h"
@@ -35,8 +36,11 @@ bool play_next_game()
     Viewer viewer(platform());
     viewer.show_times(wanted.frames, nullptr);
     PlaybackResult result = watch_replay(wanted, viewer);
-    now_playing(Playing::TITLES);
     replay_ended(result);
+    // Played to its end, the replay stays under the card that says so until a key, as on the desktop.
+    if (!result.viewer_left && screen)
+        viewer.hold_last_picture(screen, result.score, result.level);
+    now_playing(Playing::TITLES);
     return false;
 }
 

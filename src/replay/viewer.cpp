@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/asked_replays.h"
 #include "base/screen.h"
 #include "base/sprites.h"
 #include "replay/play_time.h"
@@ -21,6 +22,14 @@ bool is_leave(const SDL_Event& event)
 {
     return event.type == SDL_QUIT || is_alt_f4(event) ||
            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
+}
+
+// A seek ends the game as a quit does, once.
+int seek_quit(SDL_Event* event)
+{
+    std::memset(event, 0, sizeof *event);
+    event->type = SDL_QUIT;
+    return 1;
 }
 
 int text_w(const char* text) { return font_cell_w() * static_cast<int>(std::strlen(text)); }
@@ -98,6 +107,7 @@ void Viewer::land(int frame)
     wanted_frame_ = -1;
     frames_seen_ = frame;
     titled_second_ = -1;
+    told_second_ = -1;
     count_frame();
 }
 
@@ -160,12 +170,17 @@ int Viewer::poll_event(SDL_Event* event)
                 return 1;
             }
             changed |= take_key(*event);
-            if (wanted_frame_ >= 0) {
-                std::memset(event, 0, sizeof *event);
-                event->type = SDL_QUIT;
-                return 1;
-            }
+            if (wanted_frame_ >= 0)
+                return seek_quit(event);
         }
+        // The platform's own timeline (the page's) seeks as the keys do.
+        int asked = take_asked_frame();
+        if (asked >= 0)
+            seek(asked);
+        if (asked >= 0 && wanted_frame_ >= 0)
+            return seek_quit(event);
+        if (changed)
+            tell_where(true);
         if (last_surface_ && (changed || shown_[TIMELINE] != wanted(TIMELINE)))
             show_between_frames(last_surface_);
         if (!paused_ || steps_ > 0) {
@@ -263,12 +278,23 @@ void Viewer::show_times(int total_frames, void (*set_title)(const char* title))
 void Viewer::count_frame()
 {
     int frame = frames_seen_++;
+    tell_where(false);
     long long second = play_seconds(frame);
     if (!set_title_ || second == titled_second_)
         return;
     titled_second_ = second;
     std::string title = "Wobbleboom replay " + play_time(frame) + " / " + play_time(total_frames_);
     set_title_(title.c_str());
+}
+
+// Each step while paused is told, so the platform's timeline stands where the picture does.
+void Viewer::tell_where(bool always)
+{
+    long long second = play_seconds(frame());
+    if (!always && !paused_ && second == told_second_)
+        return;
+    told_second_ = second;
+    replay_at(frame(), total_frames_, paused_, speed_);
 }
 
 void Viewer::present(SDL_Surface* surface)

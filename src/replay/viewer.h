@@ -53,6 +53,7 @@ private:
     void keep(SDL_Surface*& copy, SDL_Surface* surface, const SDL_Rect& at);
     void put_back(SDL_Surface* copy, SDL_Surface* surface, const SDL_Rect& at);
     bool plain() const;
+    void tell_where(bool always);
     void present_due(SDL_Surface* surface);
     const char* label();
 
@@ -85,6 +86,7 @@ private:
     int frames_seen_ = 0;
     int total_frames_ = 0;
     long long titled_second_ = -1;
+    long long told_second_ = -1;
     void (*set_title_)(const char* title) = nullptr;
     // The end's two lines, or nothing while the replay plays.
     char card_lines_[2][32] = {};

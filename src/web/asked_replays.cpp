@@ -17,8 +17,11 @@ EM_JS(void, tell_began, (), { Module.replayStarted(); });
 EM_JS(void, tell_ended, (const int* fields, int count), {
     Module.replayEnded(HEAP32.slice(fields >> 2, (fields >> 2) + count));
 });
+EM_JS(void, tell_at, (int frame, int total, int paused, int speed), { Module.replayAt(frame, total, paused, speed); });
 
 Playing playing = Playing::TITLES;
+// The frame the page's timeline asked for, until the viewer takes it.
+int asked_frame = -1;
 
 // The page names what plays by its place in contract.js's list.
 static_assert(static_cast<int>(Playing::TITLES) == seam::PLAYING_TITLES &&
@@ -42,6 +45,7 @@ void end_what_plays()
 void now_playing(Playing what)
 {
     playing = what;
+    asked_frame = -1;
     // The page asks before a replay ends a game, and only then.
     tell_playing(static_cast<int>(what));
     if (what == Playing::REPLAY)
@@ -58,6 +62,15 @@ void replay_ended(const PlaybackResult& result)
     fields[seam::REPLAY_END_LEVEL] = result.level;
     fields[seam::REPLAY_END_FRAMES] = result.frames;
     tell_ended(fields, seam::REPLAY_END_FIELDS);
+}
+
+void replay_at(int frame, int total, bool paused, int speed) { tell_at(frame, total, paused ? 1 : 0, speed); }
+
+int take_asked_frame()
+{
+    int frame = asked_frame;
+    asked_frame = -1;
+    return frame;
 }
 
 extern "C" {
@@ -78,5 +91,12 @@ void web_want_replay()
         tell_refused(why.c_str(), static_cast<int>(why.size()));
     else if (first)
         end_what_plays();
+}
+
+// The frame the replay playing goes to next; the latest asked wins, and nothing else plays it.
+void web_seek_replay(int frame)
+{
+    if (playing == Playing::REPLAY && frame >= 0)
+        asked_frame = frame;
 }
 }

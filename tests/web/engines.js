@@ -1,7 +1,7 @@
 'use strict';
 // The browser engines the tests run in, each behind one small interface, so that every test file
 // runs unchanged in each: a browser opens tabs (puppeteer_tab.js, webdriver_tab.js); a tab
-// presses keys (named as puppeteer names them), moves and clicks the mouse, touches where the
+// presses keys (named as puppeteer names them), moves, clicks and drags the mouse, touches where the
 // engine can, runs scripts, takes screenshots (of an element, or of the viewport with the
 // element's rectangle to cut from it), records frames (frame_recorders.js) and tells what the
 // page printed and failed to fetch.

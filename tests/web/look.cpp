@@ -58,6 +58,8 @@ std::string describe(const Picture& shot)
     out << ",\"status\":" << quoted(look::read_status(shot, bg));
     // The replay viewer's label, on the floor between the fuse and the right detonator.
     out << ",\"label\":" << quoted(look::read_text(shot, 372, 462, 9, true, look::BLACK));
+    // The title of the card at a replay's end, in the middle of the picture.
+    out << ",\"card\":" << quoted(look::read_centred(shot, 220, true, look::BLACK));
     look::Found cannon = look::find_cannon(shot, bg);
     if (cannon)
         out << ",\"cannon\":{\"x\":" << cannon.x << ",\"y\":" << cannon.y << "}";

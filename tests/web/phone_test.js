@@ -140,3 +140,35 @@ for (const [width, height] of [[844, 390], [390, 844]]) test(`at ${width}x${heig
   assert.ok(seen.corners && seen.whole, `the message whole: ${JSON.stringify(seen)}`);
   await game.page.close();
 });
+
+// While a replay plays, its own controls (and no game button) stand beside or under the picture,
+// every one on the screen and large enough for a thumb; held sideways the buttons are lowest
+// where the thumbs rest.
+for (const [width, height] of [[844, 390], [390, 844]]) test(`at ${width}x${height} a replay's controls are in reach of a thumb, clear of the picture`, { timeout: 240000 }, async () => {
+  const game = await the.openToCredits({ emulate: phone(width, height) });
+  const replay = fs.readFileSync(path.join(__dirname, 'data', 'desktop-game.wbreplay')).toString('base64url');
+  await game.evaluate((hash) => { location.hash = hash; }, `#replay=${replay}`);
+  await game.waitUntil(() => document.getElementById('replay-pause').getClientRects().length > 0, 30, 'the replay\'s controls');
+  const seen = await game.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+    const shown = (e) => e.getBoundingClientRect().height > 0;
+    return {
+      canvas: box(document.getElementById('screen')),
+      bar: box(document.getElementById('time-bar')),
+      buttons: Object.fromEntries([...document.querySelectorAll('#replay-controls button')].map((b) => [b.textContent, box(b)])),
+      gameButtons: [...document.querySelectorAll('#touch-keys button')].filter(shown).map((b) => b.textContent),
+      width: innerWidth,
+      height: innerHeight,
+    };
+  });
+  const clear = (b) => b.right <= seen.canvas.left || b.left >= seen.canvas.right || b.bottom <= seen.canvas.top || b.top >= seen.canvas.bottom;
+  assert.deepStrictEqual(Object.keys(seen.buttons).sort(), ['Faster', 'Leave', 'Pause', 'Slower', 'Step']);
+  assert.deepStrictEqual(seen.gameButtons, [], 'no game button while the replay plays');
+  for (const [name, b] of Object.entries({ ...seen.buttons, timeline: seen.bar })) {
+    assert.ok(inside(b, seen) && clear(b), `${name} on the screen, clear of the picture: ${JSON.stringify(b)}`);
+    assert.ok(b.bottom - b.top >= 44, `${name} tall enough for a thumb: ${JSON.stringify(b)}`);
+    if (width > height && name !== 'timeline') assert.ok(b.top > seen.height / 2, `${name} in the lower half: ${JSON.stringify(b)}`);
+  }
+  assert.ok(seen.bar.right - seen.bar.left >= (seen.canvas.right - seen.canvas.left) * 0.6, 'the timeline most of the picture\'s width');
+  await game.page.close();
+});

@@ -21,6 +21,13 @@ class PuppeteerTab {
   type(text) { return this.page.keyboard.type(text); }
   mouseMove(x, y) { return this.page.mouse.move(x, y); }
   mouseClick(x, y) { return this.page.mouse.click(x, y); }
+  // Presses the mouse at the first point, moves through the others held, and lets go at the last.
+  async mouseDrag(...points) {
+    await this.page.mouse.move(points[0].x, points[0].y);
+    await this.page.mouse.down();
+    for (const { x, y } of points.slice(1)) await this.page.mouse.move(x, y);
+    await this.page.mouse.up();
+  }
   click(selector) { return this.page.click(selector); }
   tap(selector) { return this.page.tap(selector); }
   touchTap(x, y) { return this.page.touchscreen.tap(x, y); }

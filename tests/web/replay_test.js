@@ -120,6 +120,9 @@ for (const engine of engines()) describe(engine.name, () => {
     assert.deepStrictEqual({ matched: end.matched, viewerLeft: end.viewerLeft, ...pick(end) },
                            { matched: true, viewerLeft: false, ...pick(native) });
     assert.strictEqual(await replayStatus(game), `The replay ended as recorded: score ${native.score}, level ${native.level}`);
+    // The card at the end stays until a key; ESC leaves it at once.
+    await the.eyes.waitFor(game, (s) => s.card === 'REPLAY OVER', 30, 'the card at the replay\'s end');
+    await game.press('Escape');
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
 
     // The desktop's keys: at 16 times the speed the replay still plays every frame to its end;
@@ -164,6 +167,8 @@ for (const engine of engines()) describe(engine.name, () => {
     await show();
     const end = await nextEnd(game, 0, 240);
     assert.deepStrictEqual({ matched: end.matched, ...pick(end) }, { matched: true, ...pick(desktop) });
+    await the.eyes.waitFor(game, (s) => s.card === 'REPLAY OVER', 30, 'the card at the replay\'s end');
+    await game.press('Escape');
     await the.eyes.waitFor(game, (s) => s.screen === 'credits', 30, 'the titles after the replay');
 
     // Another engine's game first, else another place's: picture for picture as it was played,

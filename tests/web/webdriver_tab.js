@@ -50,6 +50,10 @@ class WebDriverTab {
   mouseClick(x, y) {
     return this.pointer({ type: 'pointerMove', x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });
   }
+  mouseDrag(...points) {
+    const [first, ...rest] = points.map(({ x, y }) => ({ type: 'pointerMove', x, y }));
+    return this.pointer(first, { type: 'pointerDown', button: 0 }, ...rest, { type: 'pointerUp', button: 0 });
+  }
   async element(selector) {
     return Object.values(await this.window.send('POST', '/element', { using: 'css selector', value: selector }))[0];
   }

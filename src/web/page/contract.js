@@ -41,6 +41,7 @@
       visible: 'visible',
       replay: 'replay', // {bytes}: a replay file's bytes, played next (a link, a file, watch again)
       stored: 'stored', // {items: {name: bytes}}: all the page keeps (storage), at start and after another tab's change
+      seek: 'seek', // {frame}: the replay playing shows that frame next (the page's timeline)
     },
     // The game's messages to the page.
     toPage: {
@@ -57,6 +58,7 @@
       replayRefused: 'replayRefused', // {why}: one line; nothing plays
       replayStarted: 'replayStarted',
       replayEnded: 'replayEnded', // replayEnd's fields
+      replayAt: 'replayAt', // {frame, total, paused, speed}: where the replay playing stands
     },
 
     globals: {
@@ -110,6 +112,7 @@
       replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
       replayStarted: 'replayStarted', // (): the replay asked for plays
       replayEnded: 'replayEnded', // (fields): replayEnd's, as 32-bit integers in its order
+      replayAt: 'replayAt', // (frame, total, paused, speed): as each second passes, each step, each change
     },
     // The runtime's methods game.js and the scripts beside the game use.
     runtime: ['ccall', 'FS', 'ENV', 'addRunDependency', 'removeRunDependency', 'HEAPU8'],
@@ -125,6 +128,7 @@
       'web_screen_hash',
       'web_replay_buffer',
       'web_want_replay',
+      'web_seek_replay',
     ],
 
     // web_key_code()'s buffer: a key's code, cut short to fit with its closing zero.

@@ -137,6 +137,8 @@
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
       [hooks.replayStarted]: () => post({ type: toPage.replayStarted }),
       [hooks.replayEnded]: (fields) => post({ type: toPage.replayEnded, ...replayEnd(fields) }),
+      [hooks.replayAt]: (frame, total, paused, speed) =>
+        post({ type: toPage.replayAt, frame, total, paused: Boolean(paused), speed }),
       onAbort: (what) => {
         mainRunning = false;
         post({ type: toPage.abort, what: String(what || '') });
@@ -165,6 +167,7 @@
         case toGame.button: callExport('web_push_mouse_button', message.x, message.y, message.down ? 1 : 0); break;
         case toGame.import: importScript(message.url); break;
         case toGame.replay: wantReplay(new Uint8Array(message.bytes)); break;
+        case toGame.seek: callExport('web_seek_replay', message.frame); break;
         case toGame.stored:
           stored.clear();
           for (const [name, bytes] of Object.entries(message.items)) stored.set(name, new Uint8Array(bytes));

@@ -13,9 +13,8 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
     canvas.style.width = Math.floor(WIDTH * scale) + 'px';
     canvas.style.height = Math.floor(HEIGHT * scale) + 'px';
   }
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
-  fit();
+  // The stage changes size with the window, full screen, and a replay's controls shown or gone.
+  new ResizeObserver(fit).observe(document.getElementById('stage'));
 
   // index.html shows it only where the browser can go full screen.
   const fullscreenButton = document.getElementById('fullscreen');

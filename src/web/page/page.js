@@ -51,6 +51,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.replayRefused:
       case toPage.replayStarted:
       case toPage.replayEnded:
+      case toPage.replayAt:
         window[contract.globals.replays].heard(message);
         break;
     }

@@ -212,14 +212,19 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.playing:
         playing = message.what;
         if (playing !== 'game') answer(false);
+        if (playing !== 'replay') parts.timeline.ended();
         break;
       case toPage.replayRefused: say(`No replay played: ${message.why}`); break;
       case toPage.replayStarted:
         ++started;
+        parts.timeline.started();
         say('Replay: SPACE pauses, RIGHT and LEFT change the speed, ESC leaves');
         break;
+      case toPage.replayAt: parts.timeline.at(message); break;
       case toPage.replayEnded:
         heardEnds.push(message);
+        // Under the card at the end the kept games' buttons are back, to watch another.
+        parts.timeline.ended();
         if (message.viewerLeft) say('');
         else if (message.matched) say(`The replay ended as recorded: score ${message.score}, level ${message.level}`);
         else say(`The replay left the recorded game at frame ${message.leftAt}`);
