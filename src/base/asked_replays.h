@@ -29,6 +29,8 @@ void replay_at(int frame, int total, bool paused, int speed);
 // keys (the page's timeline), or -1; each asked once.
 int take_asked_frame();
 
+// src/replay's: the viewer's keys on one line, from their one table, for the platform's help.
+std::string viewer_keys_line();
 // src/replay's, for a platform that offers replays: room for a replay file of `size` bytes, to
 // be written in before replay_asked; nullptr for more than a replay takes.
 std::uint8_t* room_for_asked_replay(std::size_t size);

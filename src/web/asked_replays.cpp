@@ -13,7 +13,9 @@ EM_JS(void, tell_refused, (const char* why, int length), {
     Module.replayRefused(new TextDecoder().decode(HEAPU8.slice(why, why + length)));
 });
 EM_JS(void, tell_playing, (int what), { Module.nowPlaying(what); });
-EM_JS(void, tell_began, (), { Module.replayStarted(); });
+EM_JS(void, tell_began, (const char* keys, int length), {
+    Module.replayStarted(new TextDecoder().decode(HEAPU8.slice(keys, keys + length)));
+});
 EM_JS(void, tell_ended, (const int* fields, int count), {
     Module.replayEnded(HEAP32.slice(fields >> 2, (fields >> 2) + count));
 });
@@ -48,8 +50,10 @@ void now_playing(Playing what)
     asked_frame = -1;
     // The page asks before a replay ends a game, and only then.
     tell_playing(static_cast<int>(what));
-    if (what == Playing::REPLAY)
-        tell_began();
+    if (what == Playing::REPLAY) {
+        std::string keys = viewer_keys_line();
+        tell_began(keys.c_str(), static_cast<int>(keys.size()));
+    }
 }
 
 void replay_ended(const PlaybackResult& result)

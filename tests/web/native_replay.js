@@ -32,4 +32,12 @@ function nativeLink(file, page) {
   return run.stdout.trim();
 }
 
-module.exports = { nativeCheck, nativeLink };
+// The viewer's keys on one line, as wobbleboom-replay's usage gives them from their one table.
+function nativeKeysLine() {
+  const run = spawnSync(PROGRAM, ['--help'], { encoding: 'utf8' });
+  const line = /^keys: (.*)$/m.exec(run.stdout + run.stderr);
+  assert.ok(line, `wobbleboom-replay --help printed ${JSON.stringify(run.stdout)} ${run.stderr}`);
+  return line[1];
+}
+
+module.exports = { nativeCheck, nativeLink, nativeKeysLine };

@@ -9,6 +9,7 @@ const path = require('path');
 const { playingSuite } = require('./game_look');
 const { engines, gameShown } = require('./engines');
 const { PAGE, reportFrom } = require('./page_calls');
+const { nativeKeysLine } = require('./native_replay');
 const contract = require('../../src/web/page/contract.js');
 
 const LONG = { timeout: 300000 };
@@ -47,6 +48,8 @@ for (const engine of engines()) describe(engine.name, () => {
     await game.waitUntil((replays) => window[replays].started() === 1, 30, 'the replay started', REPLAYS);
     await game.waitUntil(() => document.getElementById('replay-controls').getClientRects().length > 0, 10,
                          'the replay\'s controls');
+    assert.strictEqual(await game.evaluate(() => document.getElementById('replay-status').textContent),
+                       `Replay: ${nativeKeysLine()}`, 'the help line gives the keys\' one table');
     return game;
   };
 

@@ -56,7 +56,7 @@
       unstore: 'unstore', // {name}: for the page to let go of (a game pruned)
       playing: 'playing', // {what}: what the game plays now, one of `playing`
       replayRefused: 'replayRefused', // {why}: one line; nothing plays
-      replayStarted: 'replayStarted',
+      replayStarted: 'replayStarted', // {keys}: a replay plays, with the viewer's keys on one line
       replayEnded: 'replayEnded', // replayEnd's fields
       replayAt: 'replayAt', // {frame, total, paused, speed}: where the replay playing stands
     },
@@ -110,7 +110,7 @@
       storedRemove: 'storedRemove', // (name): for the page to let go of
       nowPlaying: 'nowPlaying', // (what): what the game plays now, as its index in `playing`
       replayRefused: 'replayRefused', // (why): a replay asked for cannot be played exactly
-      replayStarted: 'replayStarted', // (): the replay asked for plays
+      replayStarted: 'replayStarted', // (keys): the replay asked for plays; the viewer's keys on one line
       replayEnded: 'replayEnded', // (fields): replayEnd's, as 32-bit integers in its order
       replayAt: 'replayAt', // (frame, total, paused, speed): as each second passes, each step, each change
     },

@@ -135,7 +135,7 @@
       [hooks.storedRemove]: storedRemove,
       [hooks.nowPlaying]: (what) => post({ type: toPage.playing, what: contract.playing[what] }),
       [hooks.replayRefused]: (why) => post({ type: toPage.replayRefused, why }),
-      [hooks.replayStarted]: () => post({ type: toPage.replayStarted }),
+      [hooks.replayStarted]: (keys) => post({ type: toPage.replayStarted, keys }),
       [hooks.replayEnded]: (fields) => post({ type: toPage.replayEnded, ...replayEnd(fields) }),
       [hooks.replayAt]: (frame, total, paused, speed) =>
         post({ type: toPage.replayAt, frame, total, paused: Boolean(paused), speed }),

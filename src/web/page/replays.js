@@ -218,7 +218,7 @@ window[window.wobbleboomContract.globals.pagePart]((contract, parts) => {
       case toPage.replayStarted:
         ++started;
         parts.timeline.started();
-        say('Replay: SPACE pauses, RIGHT and LEFT change the speed, ESC leaves');
+        say(`Replay: ${message.keys}`);
         break;
       case toPage.replayAt: parts.timeline.at(message); break;
       case toPage.replayEnded:
