@@ -231,13 +231,13 @@ void BM_SeekInTenMinuteReplay(benchmark::State& st)
         st.SkipWithError("the ten-minute game could not be recorded (run from the project root)");
         return;
     }
-    std::vector<DrawnSpan> spans = drawn_spans(replay);
+    SeekMap map = seek_map(replay);
     int to = static_cast<int>(replay.frames * st.range(0) / 1000);
     for (auto _ : st) {
         FirstPicture below;
         Viewer viewer(below);
         viewer.show_times(replay.frames, nullptr);
-        play_from(replay, viewer, to, spans);
+        play_from(replay, viewer, to, map);
         if (!below.shown) {
             st.SkipWithError("the seek showed no picture");
             break;
@@ -246,6 +246,32 @@ void BM_SeekInTenMinuteReplay(benchmark::State& st)
     // The share of the 100 ms a seek may take.
     st.counters["of_100_ms"] = benchmark::Counter(0.1, benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
+    stop_sdl();
+}
+
+// The survey the viewer makes of a ten-minute game as it opens, before its first picture: the
+// spans, the burst frames' draws and the pictures kept, with what they hold.
+void BM_SurveyTenMinuteReplay(benchmark::State& st)
+{
+    static const Replay replay = steady_game(TEN_MINUTES);
+    if (replay.frames == 0 || !start_sdl()) {
+        stop_sdl();
+        st.SkipWithError("the ten-minute game could not be recorded (run from the project root)");
+        return;
+    }
+    std::size_t bytes = 0, snapshots = 0, leaps = 0;
+    for (auto _ : st) {
+        SeekMap map = seek_map(replay);
+        bytes = map.spans.size() * sizeof(DrawnSpan) + map.wrecks.size() * sizeof(int) +
+                map.leaps.size() * 12;
+        for (const PictureSnapshot& snapshot : map.snapshots)
+            bytes += snapshot.size();
+        snapshots = map.snapshots.size();
+        leaps = map.leaps.size();
+    }
+    st.counters["kept_KiB"] = static_cast<double>(bytes) / 1024;
+    st.counters["snapshots"] = static_cast<double>(snapshots);
+    st.counters["burst_frames"] = static_cast<double>(leaps);
     stop_sdl();
 }
 
@@ -259,5 +285,6 @@ void seek_points(benchmark::internal::Benchmark* bench)
 }  // namespace
 
 BENCHMARK(BM_SeekInTenMinuteReplay)->Apply(seek_points)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurveyTenMinuteReplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckThreeMinuteReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProveThreeMinuteReplay)->Unit(benchmark::kMillisecond);

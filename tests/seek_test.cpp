@@ -147,7 +147,8 @@ Watched watch_from(const Replay& replay, int from, const std::vector<int>& wante
     shown.viewer = &viewer;
     viewer.show_times(replay.frames, nullptr);
     Watched watched;
-    watched.result = play_from(replay, viewer, from, drawn_spans(replay));
+    SeekMap map = seek_map(replay);
+    watched.result = play_from(replay, viewer, from, map);
     watched.pictures = last_shows(shown);
     watched.shows = shown.shows;
     return watched;
@@ -197,6 +198,72 @@ TEST_F(Seeking, FromTheFrameSoughtTheDisplayIsThatOfAStraightPlayback)
             EXPECT_EQ(sought.pictures[frame], straight.pictures[frame]) << "frame " << frame;
         }
     }
+}
+
+// The kept pictures of a replay's survey, one of each kind where the replay has one: chips left
+// on the field, none left (the pictures stopped), and the start of a burst inside a leftover span.
+std::vector<int> kept_picture_frames(const SeekMap& map, unsigned& kinds)
+{
+    const PictureSnapshot* chips = nullptr;
+    const PictureSnapshot* none = nullptr;
+    const PictureSnapshot* burst = nullptr;
+    for (const PictureSnapshot& snapshot : map.snapshots) {
+        bool at_burst = std::any_of(map.spans.begin(), map.spans.end(),
+                                    [&](const DrawnSpan& span) { return span.burst && span.start == snapshot.frame; });
+        if (at_burst && !burst)
+            burst = &snapshot;
+        else if (!at_burst && snapshot.runs.empty() && !none)
+            none = &snapshot;
+        else if (!at_burst && !snapshot.runs.empty() && !chips)
+            chips = &snapshot;
+    }
+    std::vector<int> frames;
+    unsigned kind = 1;
+    for (const PictureSnapshot* snapshot : {chips, none, burst}) {
+        if (snapshot) {
+            frames.push_back(snapshot->frame);
+            kinds |= kind;
+        }
+        kind <<= 1;
+    }
+    return frames;
+}
+
+// Just before, at and just after a kept picture of each kind, and inside the burst kept from its
+// start: the seek starts from the picture kept, or from an earlier one, and still lands exact.
+TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback)
+{
+    unsigned kinds = 0;
+    for (const char* name : {"levels.wbreplay", "wreck.wbreplay", "burst.wbreplay"}) {
+        Replay replay = kept(name);
+        SeekMap map = seek_map(replay);
+        std::vector<int> froms;
+        for (int frame : kept_picture_frames(map, kinds)) {
+            for (int from : {frame - 1, frame, frame + 1, frame + 20})
+                froms.push_back(from);
+        }
+        froms.push_back(0);
+        froms.push_back(replay.frames);
+        std::vector<int> wanted;
+        for (int from : froms) {
+            std::vector<int> near = around(from, replay.frames);
+            wanted.insert(wanted.end(), near.begin(), near.end());
+        }
+        Watched straight = watch(replay, wanted);
+        ASSERT_TRUE(straight.result.matched);
+        for (int from : froms) {
+            SCOPED_TRACE(std::string(name) + " from frame " + std::to_string(from));
+            Watched sought = watch_from(replay, from, around(from, replay.frames));
+            EXPECT_TRUE(sought.result.matched);
+            ASSERT_FALSE(sought.shows.empty());
+            EXPECT_EQ(sought.shows.front().first, from) << "the first picture shown";
+            for (const auto& picture : sought.pictures)
+                EXPECT_EQ(picture.second, straight.pictures[picture.first]) << "frame " << picture.first;
+        }
+    }
+    // Between them the replays kept hold pictures with chips and without (none bursts inside a
+    // leftover span: the benchmark's game does).
+    EXPECT_EQ(kinds & 3u, 3u);
 }
 
 int frames_of(int seconds) { return seconds * 1000 / FRAME_MS; }

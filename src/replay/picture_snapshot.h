@@ -1,0 +1,22 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+// The picture as a frame's events are handed over (its erase pass done) where it differs from
+// the level's backdrop drawn whole: inside a wreck's leftover span, only the chips left behind.
+struct PictureSnapshot {
+    int frame = 0;
+    struct Run {
+        std::uint32_t offset, bytes;  // into the surface's pixels, rows with their pitch
+    };
+    std::vector<Run> runs;
+    std::vector<Uint8> pixels;  // the runs' bytes, one after the other
+    std::size_t size() const { return sizeof *this + runs.size() * sizeof(Run) + pixels.size(); }
+};
+
+// What `picture` holds where it differs from `backdrop`, a surface of the same size and format.
+PictureSnapshot take_snapshot(int frame, SDL_Surface* picture, SDL_Surface* backdrop);
+// Lays the snapshot's runs onto `picture`, which holds the backdrop drawn whole.
+void put_back(const PictureSnapshot& snapshot, SDL_Surface* picture);
