@@ -262,10 +262,10 @@ void BM_SurveyTenMinuteReplay(benchmark::State& st)
     std::size_t bytes = 0, snapshots = 0, leaps = 0;
     for (auto _ : st) {
         SeekMap map = seek_map(replay);
-        bytes = map.spans.size() * sizeof(DrawnSpan) + map.wrecks.size() * sizeof(int) +
-                map.leaps.size() * 12;
-        for (const PictureSnapshot& snapshot : map.snapshots)
-            bytes += snapshot.size();
+        bytes = map.spans.size() * sizeof(DrawnSpan) + map.leaps.bytes();
+        for (const std::vector<PictureSnapshot>* kept : {&map.snapshots, &map.settled})
+            for (const PictureSnapshot& snapshot : *kept)
+                bytes += snapshot.size();
         snapshots = map.snapshots.size();
         leaps = map.leaps.size();
     }

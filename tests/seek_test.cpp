@@ -200,26 +200,24 @@ TEST_F(Seeking, FromTheFrameSoughtTheDisplayIsThatOfAStraightPlayback)
     }
 }
 
-// The kept pictures of a replay's survey, one of each kind where the replay has one: chips left
-// on the field, none left (the pictures stopped), and the start of a burst inside a leftover span.
+// The kept pictures of a replay's survey, one of each kind where the replay has one: the one
+// that holds most of what the span's history changed, and one kept as a burst inside the span
+// begins.
 std::vector<int> kept_picture_frames(const SeekMap& map, unsigned& kinds)
 {
-    const PictureSnapshot* chips = nullptr;
-    const PictureSnapshot* none = nullptr;
+    const PictureSnapshot* most = nullptr;
     const PictureSnapshot* burst = nullptr;
     for (const PictureSnapshot& snapshot : map.snapshots) {
         bool at_burst = std::any_of(map.spans.begin(), map.spans.end(),
                                     [&](const DrawnSpan& span) { return span.burst && span.start == snapshot.frame; });
         if (at_burst && !burst)
             burst = &snapshot;
-        else if (!at_burst && snapshot.runs.empty() && !none)
-            none = &snapshot;
-        else if (!at_burst && !snapshot.runs.empty() && !chips)
-            chips = &snapshot;
+        else if (!at_burst && (!most || most->pixels.size() < snapshot.pixels.size()))
+            most = &snapshot;
     }
     std::vector<int> frames;
     unsigned kind = 1;
-    for (const PictureSnapshot* snapshot : {chips, none, burst}) {
+    for (const PictureSnapshot* snapshot : {most, burst}) {
         if (snapshot) {
             frames.push_back(snapshot->frame);
             kinds |= kind;
@@ -234,7 +232,7 @@ std::vector<int> kept_picture_frames(const SeekMap& map, unsigned& kinds)
 TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback)
 {
     unsigned kinds = 0;
-    for (const char* name : {"levels.wbreplay", "wreck.wbreplay", "burst.wbreplay"}) {
+    for (const char* name : {"levels.wbreplay", "scripted-game.wbreplay"}) {
         Replay replay = kept(name);
         SeekMap map = seek_map(replay);
         std::vector<int> froms;
@@ -261,9 +259,8 @@ TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback)
                 EXPECT_EQ(picture.second, straight.pictures[picture.first]) << "frame " << picture.first;
         }
     }
-    // Between them the replays kept hold pictures with chips and without (none bursts inside a
-    // leftover span: the benchmark's game does).
-    EXPECT_EQ(kinds & 3u, 3u);
+    // Between them the replays hold pictures of each kind.
+    EXPECT_EQ(kinds, 3u);
 }
 
 int frames_of(int seconds) { return seconds * 1000 / FRAME_MS; }

@@ -14,6 +14,7 @@ public:
     // Frame `frame`'s draws took the generator from `from` to where it stands now.
     void keep(int frame, std::uint32_t from);
     std::size_t size() const { return leaps_.size(); }
+    std::size_t bytes() const { return leaps_.size() * sizeof(Leap); }
 
 private:
     struct Leap {

@@ -5,9 +5,11 @@
 #include <vector>
 
 // The picture as a frame's events are handed over (its erase pass done) where it differs from
-// the level's backdrop drawn whole: inside a wreck's leftover span, only the chips left behind.
+// another: from the level's backdrop drawn whole, or from its span's settled picture, itself
+// kept against the backdrop.
 struct PictureSnapshot {
     int frame = 0;
+    int settled = -1;  // the settled picture it differs from (seek_map.h), or -1 for the backdrop
     struct Run {
         std::uint32_t offset, bytes;  // into the surface's pixels, rows with their pitch
     };
@@ -18,5 +20,5 @@ struct PictureSnapshot {
 
 // What `picture` holds where it differs from `backdrop`, a surface of the same size and format.
 PictureSnapshot take_snapshot(int frame, SDL_Surface* picture, SDL_Surface* backdrop);
-// Lays the snapshot's runs onto `picture`, which holds the backdrop drawn whole.
+// Lays the snapshot's runs onto `picture`, which holds what it differs from.
 void put_back(const PictureSnapshot& snapshot, SDL_Surface* picture);

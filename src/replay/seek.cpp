@@ -15,8 +15,7 @@ namespace {
 
 // Finds the spans whose pictures build on what came before: the bursts, from the frame before
 // the one that sets each off; and a wreck's start, which frees half the debris's slots without
-// erasing their chips, until the field is next drawn whole. Each wreck, inside a span or not, is
-// noted from the same frame.
+// erasing their chips, until the field is next drawn whole.
 class SpanWatch final : public FrameWatch {
 public:
     explicit SpanWatch(SeekMap& map) : map_(map) {}
@@ -34,8 +33,6 @@ public:
                 spans[static_cast<std::size_t>(wreck_)].last = frames - 1;
             wreck_ = -1;
         }
-        if (wreck_timer == WRECK_FRAMES - 1 && !bursting())
-            map_.wrecks.push_back(frames - 2);
         if (wreck_timer == WRECK_FRAMES - 1 && wreck_ < 0 && !bursting()) {
             wreck_ = static_cast<int>(spans.size());
             spans.push_back({frames - 2, 1 << 30, false});
@@ -65,8 +62,10 @@ private:
 // frame sought, then the viewer takes over with the whole picture, its clock going on from there.
 class Seeking final : public Platform, public FrameWatch {
 public:
-    Seeking(Viewer& viewer, int from, int pictures_at, const PictureSnapshot* snapshot, SDL_Surface* shown)
-        : viewer_(viewer), from_(from), pictures_at_(pictures_at), snapshot_(snapshot), pictures_(pictures_at, shown)
+    Seeking(Viewer& viewer, int from, int pictures_at, const PictureSnapshot* settled, const PictureSnapshot* snapshot,
+            SDL_Surface* shown)
+        : viewer_(viewer), from_(from), pictures_at_(pictures_at), settled_(settled), snapshot_(snapshot),
+          pictures_(pictures_at, shown)
     {
     }
     Uint32 ticks() override { return landed_ ? viewer_.ticks() + offset_ : now_; }
@@ -95,6 +94,8 @@ public:
     void frame_begun(int frames) override
     {
         pictures_.frame_begun(frames);
+        if (frames == pictures_at_ && settled_)
+            put_back(*settled_, screen);
         if (frames == pictures_at_ && snapshot_)
             put_back(*snapshot_, screen);
         if (frames != from_)
@@ -108,7 +109,9 @@ private:
     Viewer& viewer_;
     int from_;
     int pictures_at_;
-    const PictureSnapshot* snapshot_;  // laid over the backdrop where the pictures start
+    // Laid over the backdrop where the pictures start: the span's settled picture, then the one kept.
+    const PictureSnapshot* settled_;
+    const PictureSnapshot* snapshot_;
     PicturesFrom pictures_;
     bool landed_ = false;
     bool whole_ = true;
@@ -162,7 +165,9 @@ PlaybackResult play_from(const Replay& replay, Viewer& viewer, int from, SeekMap
     SDL_Surface* shown = screen;
     int at = pictures_from(from, map.spans);
     const PictureSnapshot* snapshot = snapshot_between(at, from, map.snapshots);
-    Seeking seeking(viewer, from, snapshot ? snapshot->frame : at, snapshot, shown);
+    const PictureSnapshot* settled =
+        snapshot && snapshot->settled >= 0 ? &map.settled[static_cast<std::size_t>(snapshot->settled)] : nullptr;
+    Seeking seeking(viewer, from, snapshot ? snapshot->frame : at, settled, snapshot, shown);
     screen = nullptr;
     PlaybackResult result = play_back(replay, seeking, &seeking);
     screen = shown;

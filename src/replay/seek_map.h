@@ -18,7 +18,7 @@ struct DrawnSpan {
 struct SeekMap {
     static constexpr std::size_t MAX_SNAPSHOT_BYTES = 1 << 20;
     std::vector<DrawnSpan> spans;
-    std::vector<int> wrecks;                 // the frame before each wreck's, as a span would start
     std::vector<PictureSnapshot> snapshots;  // by frame
+    std::vector<PictureSnapshot> settled;    // each span's first frame, against the backdrop
     BurstLeaps leaps;
 };

@@ -10,8 +10,10 @@
 
 namespace {
 
-// The chips left are looked for this often while pictures are drawn.
-constexpr int LOOK_FRAMES = 16;
+void copy_picture(SDL_Surface* from, SDL_Surface* to)
+{
+    std::memcpy(to->pixels, from->pixels, static_cast<std::size_t>(from->pitch) * from->h);
+}
 
 class SnapshotWatch final : public FrameWatch {
 public:
@@ -27,49 +29,58 @@ public:
             ++next_;
             stop();
         }
-        if (next_ >= wrecks_.size() || frames < wrecks_[next_].start)
+        if (next_ >= wrecks_.size() || frames < wrecks_[next_].start || in_burst_)
             return;
         if (!screen) {
             if (frames == wrecks_[next_].start)
-                start(frames, true);
-            else if (std::binary_search(map_.wrecks.begin(), map_.wrecks.end(), frames))
-                start(frames, false);
-            if (screen && frames != wrecks_[next_].start) {
-                PictureSnapshot fresh;
-                fresh.frame = frames;
-                keep(std::move(fresh));
-            }
+                start(frames);
             return;
         }
         if (frames == settled_at_) {
-            std::memcpy(settled_->pixels, drawn_->pixels, static_cast<std::size_t>(drawn_->pitch) * drawn_->h);
+            settle(frames);
             return;
         }
         bool burst = std::any_of(bursts_.begin(), bursts_.end(), [&](const DrawnSpan& s) { return s.start == frames; });
-        if (!burst && (frames - kept_) % LOOK_FRAMES != 0)
+        if (base_ < 0 || (!burst && frames - kept_ < SNAPSHOT_FRAMES))
             return;
         PictureSnapshot snapshot = take_snapshot(frames, drawn_, settled_);
-        bool gone = snapshot.runs.empty();
-        if (burst || gone || frames - kept_ >= SNAPSHOT_FRAMES)
-            keep(std::move(snapshot));
-        // A burst's frames are drawn by a seek into them from its start; the span ends with it.
-        if (burst || gone)
+        snapshot.settled = base_;
+        keep(std::move(snapshot));
+        // A seek into a burst draws its frames from its start; the span ends with it.
+        if (burst) {
             stop();
+            in_burst_ = true;
+        }
     }
 
 private:
-    // From the backdrop drawn whole, which is all a seek from here needs. A span's first frame
-    // then leaves the field as the frames of the span should find it but for the chips left: the
-    // picture they are looked for against.
-    void start(int frames, bool span_start)
+    // From the backdrop drawn whole, as a seek from the span's start draws it.
+    void start(int frames)
     {
         kept_ = frames;
+        settled_at_ = frames + 1;
+        base_ = -1;
         screen = drawn_;
         draw_level_backdrop();
-        if (span_start)
-            settled_at_ = frames + 1;
+        copy_picture(drawn_, settled_);
     }
-    void stop() { screen = nullptr; }
+    // The span's first frame leaves the field as its later frames find it but for what the span's
+    // history changes: the pictures kept are what differs from this one, kept once.
+    void settle(int frames)
+    {
+        PictureSnapshot settled = take_snapshot(frames, drawn_, settled_);
+        copy_picture(drawn_, settled_);
+        if (bytes_ + settled.size() > SeekMap::MAX_SNAPSHOT_BYTES)
+            return;
+        bytes_ += settled.size();
+        base_ = static_cast<int>(map_.settled.size());
+        map_.settled.push_back(std::move(settled));
+    }
+    void stop()
+    {
+        screen = nullptr;
+        in_burst_ = false;
+    }
     void keep(PictureSnapshot snapshot)
     {
         kept_ = snapshot.frame;
@@ -82,10 +93,12 @@ private:
     SeekMap& map_;
     SDL_Surface* drawn_;
     SDL_Surface* settled_;
-    int settled_at_ = -1;
     std::vector<DrawnSpan> wrecks_, bursts_;
     std::size_t next_ = 0;
+    int settled_at_ = -1;
+    int base_ = -1;  // the span's settled picture in map_.settled
     int kept_ = 0;
+    bool in_burst_ = false;  // from a burst's start inside the span to the span's end
     std::size_t bytes_ = 0;
 };
 
