@@ -6,6 +6,7 @@ PictureSnapshot take_snapshot(int frame, SDL_Surface* picture, SDL_Surface* back
 {
     PictureSnapshot snapshot;
     snapshot.frame = frame;
+    snapshot.pitch = picture->pitch;
     const auto* now = static_cast<const Uint8*>(picture->pixels);
     const auto* under = static_cast<const Uint8*>(backdrop->pixels);
     const int bpp = picture->format->BytesPerPixel;
@@ -39,7 +40,8 @@ void put_back(const PictureSnapshot& snapshot, SDL_Surface* picture)
     auto* pixels = static_cast<Uint8*>(picture->pixels);
     std::size_t from = 0;
     for (const PictureSnapshot::Run& run : snapshot.runs) {
-        std::memcpy(pixels + run.offset, snapshot.pixels.data() + from, run.bytes);
+        std::uint32_t to = run.offset / snapshot.pitch * picture->pitch + run.offset % snapshot.pitch;
+        std::memcpy(pixels + to, snapshot.pixels.data() + from, run.bytes);
         from += run.bytes;
     }
     if (locked)
