@@ -229,7 +229,7 @@ std::vector<int> kept_picture_frames(const SeekMap& map, unsigned& kinds)
 
 // Just before, at and just after a kept picture of each kind, and inside the burst kept from its
 // start: the seek starts from the picture kept, or from an earlier one, and still lands exact.
-TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback)
+void expect_exact_around_kept_pictures()
 {
     unsigned kinds = 0;
     for (const char* name : {"levels.wbreplay", "scripted-game.wbreplay"}) {
@@ -262,6 +262,13 @@ TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback)
     // Between them the replays hold pictures of each kind.
     EXPECT_EQ(kinds, 3u);
 }
+
+TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback) { expect_exact_around_kept_pictures(); }
+
+class Seeking32 : public SdlFixture32 {};
+
+// The pictures kept hold the screen's own pixels, four bytes each here.
+TEST_F(Seeking32, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback) { expect_exact_around_kept_pictures(); }
 
 int frames_of(int seconds) { return seconds * 1000 / FRAME_MS; }
 
