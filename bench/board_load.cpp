@@ -1,8 +1,12 @@
 // A load client for wobbleboom-board (scripts/bench-board): reads of the table by some threads
 // while others send games, each answer timed. Prints the reads per second and their p99, the
-// sendings per second, and the proof's own time for the game sent, measured here.
+// sendings per second, and the proof's own time for the game sent, measured here as the
+// processor time of this thread (so that other work on the machine does not count).
 //
-//   board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES]
+//   board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES [READS_PER_SECOND]]
+//
+// With READS_PER_SECOND the readers together keep to that pace; without, each reads as fast as
+// it is answered.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include <httplib.h>
+#include <time.h>
 
 #include "games.h"
 #include "harness/process.h"
@@ -42,13 +47,23 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-double proof_ms(const std::string& game)
+double thread_cpu_ms()
 {
-    const int rounds = 20;
-    auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i)
-        prove_replay(reinterpret_cast<const std::uint8_t*>(game.data()), game.size());
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / rounds;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The median of the rounds: the proof's processor time for one game.
+double proof_ms(const std::string& game, int& frames)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 21; ++i) {
+        double start = thread_cpu_ms();
+        frames = prove_replay(reinterpret_cast<const std::uint8_t*>(game.data()), game.size()).frames;
+        ms.push_back(thread_cpu_ms() - start);
+    }
+    return percentile(ms, 0.5);
 }
 
 }  // namespace
@@ -56,7 +71,7 @@ double proof_ms(const std::string& game)
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES]\n");
+        std::fprintf(stderr, "usage: board_load PORT SECONDS READERS SENDERS GAME [SEED_ENTRIES [READS_PER_SECOND]]\n");
         return 2;
     }
     int port = std::atoi(argv[1]);
@@ -64,6 +79,7 @@ int main(int argc, char** argv)
     int readers = std::atoi(argv[3]), senders = std::atoi(argv[4]);
     std::string game = read_file(argv[5]);
     int seed_entries = argc > 6 ? std::atoi(argv[6]) : 0;
+    double pace = argc > 7 ? std::atof(argv[7]) : 0;
 
     httplib::Client seeding("127.0.0.1", port);
     for (int i = 1; i <= seed_entries; ++i)
@@ -79,7 +95,12 @@ int main(int argc, char** argv)
             c.set_tcp_nodelay(true);
             std::vector<double> ms;
             long bad = 0;
+            auto every = std::chrono::duration<double>(pace > 0 ? readers / pace : 0);
+            // The readers take turns, rather than all asking at once.
+            auto start = Clock::now() + std::chrono::duration_cast<Clock::duration>(every * i / readers);
             for (int n = 0; running; ++n) {
+                if (pace > 0)
+                    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(every * n));
                 std::string path = "/api/board?span=" + std::string(n % 2 ? "10" : "3") + "&page=" + std::to_string(1 + (n + i) % 5);
                 auto t = Clock::now();
                 auto r = c.Get(path.c_str());
@@ -109,11 +130,13 @@ int main(int argc, char** argv)
     for (std::thread& t : threads)
         t.join();
 
-    double proof = proof_ms(game);
+    int frames = 0;
+    double proof = proof_ms(game, frames);
     std::printf("reads: %.0f/s, p50 %.2f ms, p99 %.2f ms, %ld failed\n", static_cast<double>(reads.ms.size()) / seconds,
                 percentile(reads.ms, 0.5), percentile(reads.ms, 0.99), reads.failed);
     std::printf("sendings: %.1f/s, p50 %.1f ms, %ld failed\n", static_cast<double>(sends.ms.size()) / seconds,
                 percentile(sends.ms, 0.5), sends.failed);
-    std::printf("proof of the game sent: %.2f ms on one core, so %.1f/s per core\n", proof, 1000.0 / proof);
+    std::printf("proof of the game sent: %.2f ms of CPU for its %d frames (%.0f x real time), so %.1f/s per core\n",
+                proof, frames, frames * 16.0 / proof, 1000.0 / proof);
     return 0;
 }

@@ -35,6 +35,7 @@ struct Press {
     int at_frame;
     SDLKey key;
     SDLMod mod;
+    int polls = 3;  // the viewer's looks since the last press
 };
 
 // Under the viewer: a clock that moves only when something sleeps, the given key presses as the
@@ -51,17 +52,23 @@ public:
     ~Shown() override { SDL_FreeSurface(display_); }
     Uint32 ticks() override { return now_; }
     void delay(Uint32 ms) override { now_ += ms; }
-    // A press waits for its frame and for the viewer to have looked three times since the last.
+    // A press waits for its frame and for the viewer to have looked its polls' times since the last.
+    // A press still waiting after a virtual half hour (the viewer held where no frame comes) gives
+    // way to ESC, which leaves.
     int poll_event(SDL_Event* event) override
     {
-        if (next_ >= presses_.size() || viewer->frame() < presses_[next_].at_frame || ++idle_ <= 3)
+        if (next_ >= presses_.size())
             return 0;
-        idle_ = 0;
+        bool stuck = ++waits_ > STUCK_POLLS;
+        if (!stuck && (viewer->frame() < presses_[next_].at_frame || ++idle_ <= presses_[next_].polls))
+            return 0;
         *event = SDL_Event{};
         event->type = SDL_KEYDOWN;
-        event->key.keysym.sym = presses_[next_].key;
-        event->key.keysym.mod = presses_[next_].mod;
-        ++next_;
+        event->key.keysym.sym = stuck ? SDLK_ESCAPE : presses_[next_].key;
+        event->key.keysym.mod = stuck ? KMOD_NONE : presses_[next_].mod;
+        next_ = stuck ? presses_.size() : next_ + 1;
+        idle_ = 0;
+        waits_ = 0;
         return 1;
     }
     void update_rects(SDL_Surface* surface, int count, SDL_Rect* rects) override
@@ -103,8 +110,10 @@ private:
     std::vector<int> wanted_;
     std::vector<Press> presses_;
     bool floor_hidden_;
+    static constexpr int STUCK_POLLS = 1800 * 1000 / 16;
     std::size_t next_ = 0;
     int idle_ = 3;
+    int waits_ = 0;
     SDL_Surface* display_;
     Uint32 now_ = 0;
 };
@@ -126,12 +135,14 @@ struct Watched {
 };
 
 Watched watch(const Replay& replay, const std::vector<int>& wanted, std::vector<Press> presses = {},
-              bool floor_hidden = false)
+              bool floor_hidden = false, bool timeline = false)
 {
     Shown shown(wanted, std::move(presses), floor_hidden);
     Viewer viewer(shown);
     shown.viewer = &viewer;
     viewer.show_times(replay.frames, nullptr);
+    if (timeline)
+        viewer.show_timeline();
     Watched watched;
     watched.result = watch_replay(replay, viewer);
     watched.pictures = last_shows(shown);
@@ -152,6 +163,16 @@ Watched watch_from(const Replay& replay, int from, const std::vector<int>& wante
     watched.pictures = last_shows(shown);
     watched.shows = shown.shows;
     return watched;
+}
+
+// The frames the viewer stood paused at, each once, in order.
+std::vector<int> paused_in_order(const Watched& watched)
+{
+    std::vector<int> paused;
+    for (int frame : watched.paused_frames)
+        if (paused.empty() || paused.back() != frame)
+            paused.push_back(frame);
+    return paused;
 }
 
 // The frame sought, the next ones, and some far later.
@@ -319,13 +340,74 @@ TEST_F(Seeking, OneFrameForwardWhilePausedStepsOneFrame)
     presses.push_back({at, SDLK_SPACE, KMOD_NONE});
     Watched stepped = watch(replay, wanted, presses, true);
     EXPECT_TRUE(stepped.result.matched);
-    std::vector<int> paused;
-    for (int frame : stepped.paused_frames)
-        if (paused.empty() || paused.back() != frame)
-            paused.push_back(frame);
+    std::vector<int> paused = paused_in_order(stepped);
     EXPECT_EQ(paused, std::vector<int>(wanted.begin(), wanted.begin() + 6));
     for (int frame : wanted)
         EXPECT_EQ(stepped.pictures[frame], straight.pictures[frame]) << "frame " << frame;
+}
+
+// Two RETURNs taken in one look are two frames.
+TEST_F(Seeking, TwoReturnsTakenTogetherStepTwoFrames)
+{
+    Replay replay = kept("burst.wbreplay");
+    const int at = 300;
+    std::vector<int> wanted = {at, at + 1, at + 2, at + 3};
+    Watched stepped = watch(replay, wanted,
+                            {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_RETURN, KMOD_NONE}, {at, SDLK_RETURN, KMOD_NONE, 0},
+                             {at + 2, SDLK_ESCAPE, KMOD_NONE, 40}});
+    std::vector<int> paused = paused_in_order(stepped);
+    EXPECT_EQ(paused, std::vector<int>({at, at + 1, at + 2}));
+}
+
+// A seek while paused lands there and stays paused, with the picture of a straight playback;
+// SPACE goes on from it.
+TEST_F(Seeking, ASeekWhilePausedLandsAndStaysPaused)
+{
+    Replay replay = kept("levels.wbreplay");
+    const int at = 2500, lands = at + frames_of(5);
+    std::vector<int> wanted = {at, lands, lands + 1, lands + 300};
+    Watched straight = watch(replay, wanted, {}, true);
+    Watched sought = watch(replay, wanted, {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_UP, KMOD_NONE}, {lands, SDLK_SPACE, KMOD_NONE, 40}},
+                           true);
+    EXPECT_TRUE(sought.result.matched);
+    EXPECT_NE(std::find(sought.paused_frames.begin(), sought.paused_frames.end(), lands), sought.paused_frames.end())
+        << "not paused where the seek landed";
+    for (int frame : {lands, lands + 1, lands + 300})
+        EXPECT_EQ(sought.pictures[frame], straight.pictures[frame]) << "frame " << frame;
+}
+
+// Well past the moment after a key, the timeline has gone: the display is the straight
+// playback's, whether it went in play or between frames while paused (the replay is then left
+// with ESC, which shows nothing). Frame 2500 of `levels` has weights behind it.
+TEST_F(Seeking, TheTimelineGoesLeavingTheStraightPicture)
+{
+    Replay replay = kept("levels.wbreplay");
+    const int at = 2500, lands = at + frames_of(5);
+    const int gone = lands + frames_of(3);
+    const int polls_gone = frames_of(3);
+    struct Case {
+        const char* what;
+        std::vector<Press> presses;
+        int shown, left;  // a frame with the timeline up, and the frame whose last picture is without it
+    };
+    const Case cases[] = {
+        {"a seek in play", {{at, SDLK_UP, KMOD_NONE}}, lands, gone},
+        {"a pause", {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_ESCAPE, KMOD_NONE, polls_gone}}, at, at},
+        {"a seek while paused",
+         {{at, SDLK_SPACE, KMOD_NONE}, {at, SDLK_UP, KMOD_NONE}, {lands, SDLK_ESCAPE, KMOD_NONE, polls_gone}},
+         lands,
+         lands},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> wanted = {at, lands, gone};
+        Watched straight = watch(replay, wanted, {}, true, true);
+        Watched pressed = watch(replay, wanted, c.presses, true, true);
+        EXPECT_TRUE(std::any_of(pressed.shows.begin(), pressed.shows.end(), [&](const auto& show) {
+            return show.first == c.shown && show.second != straight.pictures[c.shown];
+        })) << "no timeline at frame " << c.shown;
+        EXPECT_EQ(pressed.pictures[c.left], straight.pictures[c.left]) << "frame " << c.left;
+    }
 }
 
 }  // namespace

@@ -17,9 +17,14 @@ public:
     class Lent {
     public:
         Lent(ConnectionPool& pool, std::unique_ptr<Connection> c) : pool_(pool), c_(std::move(c)) {}
+        Lent(Lent&& o) noexcept : pool_(o.pool_), c_(std::move(o.c_)) {}
         Lent(const Lent&) = delete;
         Lent& operator=(const Lent&) = delete;
-        ~Lent() { pool_.give_back(std::move(c_)); }
+        ~Lent()
+        {
+            if (c_)
+                pool_.give_back(std::move(c_));
+        }
         Connection& operator*() { return *c_; }
         Connection* operator->() { return c_.get(); }
 

@@ -25,7 +25,7 @@ constexpr int DATABASE_CONNECTIONS = 8;
 
 int hide(const Options& o)
 {
-    std::unique_ptr<Storage> storage = open_storage(o.database, 1);
+    std::unique_ptr<Storage> storage = open_storage(o.database, 1, Unreachable::FAILS);
     bool hidden = o.command == "hide";
     if (!storage->set_hidden(o.id, hidden)) {
         std::fprintf(stderr, "wobbleboom-board: no entry %s in %s\n", o.id.c_str(), o.database.c_str());
@@ -51,7 +51,7 @@ int serve(const Options& o)
     int queue = 2 * proofs;
     int threads = std::max(o.connections, 3 * proofs + 16);
     ProofPool pool("/proc/self/exe", proofs, queue);
-    CachedStorage storage(open_storage(o.database, DATABASE_CONNECTIONS));
+    CachedStorage storage(open_storage(o.database, DATABASE_CONNECTIONS, Unreachable::WAITED_FOR));
     SiteFolder site(o.site);
     RateBudget budget(o.sendings_per_minute);
     BoardParts parts{storage, pool, budget, site, o.origins, o.behind_proxy};

@@ -2,7 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,13 +59,8 @@ private:
 
 class Connection {
 public:
-    explicit Connection(const std::string& address)
-    {
-        // A stopped server must answer 503 soon, not hold the request for the system's timeout.
-        const char* keys[] = {"connect_timeout", "dbname", nullptr};
-        const char* values[] = {"3", address.c_str(), nullptr};
-        c_ = PQconnectdbParams(keys, values, 1);
-    }
+    // Connects only when first used: the board starts and serves while the server is away.
+    explicit Connection(const std::string& address) : address_(address) {}
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() { PQfinish(c_); }
@@ -70,8 +68,14 @@ public:
     // Connected, or connected again after the server went away.
     void ready()
     {
-        if (PQstatus(c_) != CONNECTION_OK)
+        if (!c_) {
+            // A stopped server must answer 503 soon, not hold the request for the system's timeout.
+            const char* keys[] = {"connect_timeout", "dbname", nullptr};
+            const char* values[] = {"3", address_.c_str(), nullptr};
+            c_ = PQconnectdbParams(keys, values, 1);
+        } else if (PQstatus(c_) != CONNECTION_OK) {
             PQreset(c_);
+        }
         if (PQstatus(c_) != CONNECTION_OK)
             throw StorageAway(std::string("PostgreSQL cannot be reached: ") + first_line(PQerrorMessage(c_)));
     }
@@ -99,6 +103,7 @@ private:
         std::string text = message ? message : "";
         return text.substr(0, text.find('\n'));
     }
+    std::string address_;
     PGconn* c_ = nullptr;
 };
 
@@ -109,19 +114,22 @@ std::string number(long long value)
 
 class PostgresStorage final : public Storage {
 public:
-    PostgresStorage(const std::string& address, int connections)
+    PostgresStorage(const std::string& address, int connections, Unreachable unreachable)
     {
         for (int i = 0; i < connections; ++i)
             pool_.add(std::make_unique<Connection>(address));
-        auto c = pool_.lend();
-        c->ready();
-        migrate(*c);
+        try {
+            connected();
+        } catch (const StorageAway& e) {
+            if (unreachable == Unreachable::FAILS)
+                throw;
+            std::fprintf(stderr, "wobbleboom-board: %s; tried again as requests need it\n", e.what());
+        }
     }
 
     bool add(const NewEntry& fresh, Entry& entry) override
     {
-        auto c = pool_.lend();
-        c->ready();
+        auto c = connected();
         const Entry& e = fresh.entry;
         Result inserted = c->exec(INSERT_ENTRY, {{e.id},
                                                  {fresh.bytes_hash},
@@ -179,8 +187,7 @@ public:
 
     TakeDown take_down(const std::string& id, const std::string& token_hash) override
     {
-        auto c = pool_.lend();
-        c->ready();
+        auto c = connected();
         Result token = c->exec(SELECT_TOKEN, {{id}});
         if (token.rows() != 1)
             return TakeDown::NO_ENTRY;
@@ -192,19 +199,31 @@ public:
 
     bool set_hidden(const std::string& id, bool hidden) override
     {
-        auto c = pool_.lend();
-        c->ready();
+        auto c = connected();
         return c->exec(SET_HIDDEN, {{hidden ? "1" : "0"}, {id}}).changed() == 1;
     }
 
 private:
+    // A connection ready for use; the first one made brings the schema up to date.
+    ConnectionPool<Connection>::Lent connected()
+    {
+        auto c = pool_.lend();
+        c->ready();
+        if (!migrated_) {
+            std::lock_guard<std::mutex> lock(migrate_mutex_);
+            if (!migrated_)
+                migrate(*c);
+            migrated_ = true;
+        }
+        return c;
+    }
+
     // A read is tried once more on a connection made again: after the server restarts, each
     // connection of the pool finds out only as it is used.
     template <typename Read>
     auto reading(Read read) -> decltype(read(std::declval<Connection&>()))
     {
-        auto c = pool_.lend();
-        c->ready();
+        auto c = connected();
         try {
             return read(*c);
         } catch (const StorageAway&) {
@@ -240,11 +259,13 @@ private:
     }
 
     ConnectionPool<Connection> pool_;
+    std::mutex migrate_mutex_;
+    std::atomic<bool> migrated_{false};
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> open_postgres(const std::string& address, int connections)
+std::unique_ptr<Storage> open_postgres(const std::string& address, int connections, Unreachable unreachable)
 {
-    return std::make_unique<PostgresStorage>(address, connections);
+    return std::make_unique<PostgresStorage>(address, connections, unreachable);
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ constexpr int ANSWER_FD = 4;
 // Far more than the longest game allowed takes, even under the sanitizers.
 constexpr int PROOF_MILLISECONDS = 120000;
 constexpr std::size_t MAX_WHY = 1024;
+// The workers yield the processor to the board's own threads: a table's reader is answered
+// between two slices of a proof, never after it.
+constexpr int WORKER_NICENESS = 10;
 
 // What a worker sends back: the proof's numbers, then `why_size` bytes of its line.
 struct WorkerAnswer {
@@ -204,6 +208,7 @@ int run_proof_worker()
 {
     // A worker outlives no board: it ends with the board even when the board is killed.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setpriority(PRIO_PROCESS, 0, WORKER_NICENESS);
     std::string bytes;
     for (;;) {
         std::uint32_t size = 0;

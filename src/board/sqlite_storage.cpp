@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -38,29 +39,56 @@ public:
     }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
-    ~Database() { sqlite3_close(db_); }
+    ~Database()
+    {
+        for (auto& p : prepared_)
+            sqlite3_finalize(p.second);
+        sqlite3_close(db_);
+    }
 
+    // Each statement is compiled once per connection and kept: a table read or a sending would
+    // otherwise spend as long compiling its statements as running them.
+    sqlite3_stmt* prepared(const std::string& sql)
+    {
+        auto found = prepared_.find(sql);
+        if (found != prepared_.end())
+            return found->second;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            away(db_, "prepare");
+        prepared_.emplace(sql, s);
+        return s;
+    }
+
+    // A statement without values, its rows (a pragma's) left unread.
     void run(const char* sql)
     {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_stmt* s = prepared(sql);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            sqlite3_reset(s);
             away(db_, sql);
+        }
+        sqlite3_reset(s);
     }
     sqlite3* db() { return db_; }
 
 private:
     sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> prepared_;
 };
 
 class Statement {
 public:
-    Statement(Database& db, const std::string& sql) : db_(db.db())
-    {
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK)
-            away(db_, "prepare");
-    }
+    // One use of a kept statement; reset as it ends, so that it holds no read of the database open.
+    Statement(Database& db, const std::string& sql) : db_(db.db()), s_(db.prepared(sql)) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(s_); }
+    ~Statement()
+    {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
 
     Statement& bind(int i, long long value)
     {
@@ -114,7 +142,7 @@ private:
             away(db_, "bind");
     }
     sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
+    sqlite3_stmt* s_;
 };
 
 // A transaction rolled back unless committed, so a failed write leaves nothing half done.

@@ -63,5 +63,9 @@ public:
     virtual bool set_hidden(const std::string& id, bool hidden) = 0;
 };
 
+// Whether a database server that cannot be reached yet stops the opening (a command run once),
+// or is said in one line and tried again as requests need it (a board that serves).
+enum class Unreachable { FAILS, WAITED_FOR };
+
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a SQLite file.
-std::unique_ptr<Storage> open_storage(const std::string& database, int connections);
+std::unique_ptr<Storage> open_storage(const std::string& database, int connections, Unreachable unreachable);

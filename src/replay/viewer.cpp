@@ -6,6 +6,7 @@
 #include "base/screen.h"
 #include "base/sprites.h"
 #include "replay/play_time.h"
+#include "replay/timeline.h"
 #include "replay/viewer_keys.h"
 #include "screen/text.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int MAX_SPEED = 16;
 constexpr Uint32 PICTURE_MS = 16;
+// Long enough to read the time after a key, short enough that a seek soon shows its picture whole.
+constexpr Uint32 TIMELINE_MS = 2000;
 
 bool is_leave(const SDL_Event& event)
 {
@@ -47,7 +50,12 @@ SDL_Rect card_box()
 
 }  // namespace
 
-Viewer::~Viewer() { SDL_FreeSurface(under_); }
+Viewer::~Viewer()
+{
+    for (SDL_Surface* copy : under_)
+        SDL_FreeSurface(copy);
+    SDL_FreeSurface(between_);
+}
 
 Uint32 Viewer::ticks()
 {
@@ -71,7 +79,7 @@ const char* Viewer::label()
     if (paused_)
         return "PAUSED";
     if (speed_ == 1)
-        return "";
+        return timeline_ ? "REPLAY" : "";
     std::snprintf(label_, sizeof label_, "SPEED %dX", speed_);
     return label_;
 }
@@ -79,8 +87,10 @@ const char* Viewer::label()
 void Viewer::seek(int frame)
 {
     int to = frame < 0 ? 0 : frame > total_frames_ ? total_frames_ : frame;
-    if (to != this->frame())
-        wanted_frame_ = to;
+    if (to == this->frame())
+        return;
+    wanted_frame_ = to;
+    steps_ = 0;
 }
 
 void Viewer::land(int frame)
@@ -102,6 +112,7 @@ bool Viewer::take_key(const SDL_Event& event)
     switch (row->action) {
     case ViewerAction::PAUSE:
         paused_ = !paused_;
+        steps_ = 0;
         break;
     case ViewerAction::FASTER:
         if (speed_ < MAX_SPEED)
@@ -115,7 +126,7 @@ bool Viewer::take_key(const SDL_Event& event)
         seek(frame() + row->seconds * 1000 / FRAME_MS);
         break;
     case ViewerAction::STEP:
-        step_ = paused_;
+        steps_ += paused_ ? 1 : 0;
         break;
     case ViewerAction::START:
         seek(0);
@@ -126,11 +137,19 @@ bool Viewer::take_key(const SDL_Event& event)
     case ViewerAction::LEAVE:
         return false;
     }
+    if (timeline_) {
+        keyed_ = true;
+        key_taken_ = inner_.ticks();
+    }
     return true;
 }
 
 int Viewer::poll_event(SDL_Event* event)
 {
+    // The playback empties the queue after the quit that ends the game for a seek: no pause holds
+    // it then, or the seek would wait for the pause to end.
+    if (wanted_frame_ >= 0)
+        return 0;
     for (;;) {
         bool changed = false;
         while (inner_.poll_event(event)) {
@@ -147,10 +166,10 @@ int Viewer::poll_event(SDL_Event* event)
                 return 1;
             }
         }
-        if (changed && last_surface_)
-            show_label(last_surface_);
-        if (!paused_ || step_) {
-            step_ = false;
+        if (last_surface_ && (changed || shown_[TIMELINE] != wanted(TIMELINE)))
+            show_between_frames(last_surface_);
+        if (!paused_ || steps_ > 0) {
+            steps_ -= paused_ ? 1 : 0;
             count_frame();
             return 0;
         }
@@ -160,42 +179,76 @@ int Viewer::poll_event(SDL_Event* event)
     }
 }
 
-void Viewer::draw_over(SDL_Surface* surface, const SDL_Rect& at)
+bool Viewer::wanted(Cover cover)
 {
-    if (!under_) {
-        SDL_Rect card = card_box();
-        under_ = SDL_CreateRGBSurface(SDL_SWSURFACE, card.w, card.h, surface->format->BitsPerPixel,
-                                      surface->format->Rmask, surface->format->Gmask, surface->format->Bmask,
-                                      surface->format->Amask);
-    }
-    SDL_Rect keep = at;
-    SDL_BlitSurface(surface, &keep, under_, nullptr);
-    SDL_Rect box = at;
-    if (card_lines_[0][0] != '\0') {
-        SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 160, 160, 160));
-        box = box_of(at.x + 2, at.y + 2, at.w - 4, at.h - 4);
-        SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
-        draw_text(-1, at.y + 12, card_lines_[0], true);
-        draw_text(-1, at.y + 20 + font_h(), card_lines_[1], false);
-        return;
-    }
-    SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
-    const char* text = label();
-    draw_text(at.x + at.w - 2 - text_w(text), at.y + 2, text, true);
+    if (cover == LABEL)
+        return card_lines_[0][0] != '\0' || *label() != '\0';
+    return timeline_ && keyed_ && !over_ && inner_.ticks() - key_taken_ < TIMELINE_MS;
 }
 
-// Between the game's frames its picture is half erased: only a new label goes up then, and the
-// rest with the next frame.
-void Viewer::show_label(SDL_Surface* surface)
+SDL_Rect Viewer::box(Cover cover) const
 {
-    SDL_Rect at = label_box();
-    if (*label() == '\0')
-        return;
-    draw_over(surface, at);
-    inner_.update_rects(surface, 1, &at);
+    if (cover == TIMELINE)
+        return timeline_box();
+    return card_lines_[0][0] != '\0' ? card_box() : label_box();
+}
+
+void Viewer::draw(Cover cover, SDL_Surface* surface)
+{
+    SDL_Rect at = box(cover);
+    if (cover == TIMELINE) {
+        draw_timeline(surface, frame(), total_frames_);
+    } else if (card_lines_[0][0] != '\0') {
+        SDL_FillRect(surface, &at, SDL_MapRGB(surface->format, 160, 160, 160));
+        SDL_Rect inside = box_of(at.x + 2, at.y + 2, at.w - 4, at.h - 4);
+        SDL_FillRect(surface, &inside, SDL_MapRGB(surface->format, 0, 0, 0));
+        draw_text(-1, at.y + 12, card_lines_[0], true);
+        draw_text(-1, at.y + 20 + font_h(), card_lines_[1], false);
+    } else {
+        SDL_FillRect(surface, &at, SDL_MapRGB(surface->format, 0, 0, 0));
+        const char* text = label();
+        draw_text(at.x + at.w - 2 - text_w(text), at.y + 2, text, true);
+    }
+}
+
+// Every copy is as large as the largest cover, the card.
+void Viewer::keep(SDL_Surface*& copy, SDL_Surface* surface, const SDL_Rect& at)
+{
+    if (!copy) {
+        SDL_Rect card = card_box();
+        copy = SDL_CreateRGBSurface(SDL_SWSURFACE, card.w, card.h, surface->format->BitsPerPixel, surface->format->Rmask,
+                                    surface->format->Gmask, surface->format->Bmask, surface->format->Amask);
+    }
+    SDL_Rect from = at;
+    SDL_BlitSurface(surface, &from, copy, nullptr);
+}
+
+void Viewer::put_back(SDL_Surface* copy, SDL_Surface* surface, const SDL_Rect& at)
+{
     SDL_Rect from = box_of(0, 0, at.w, at.h);
-    SDL_BlitSurface(under_, &from, surface, &at);
-    label_shown_ = true;
+    SDL_Rect to = at;
+    SDL_BlitSurface(copy, &from, surface, &to);
+}
+
+// Between the game's frames its picture is half erased: a cover goes up over it and the
+// surface is put back as it was; the timeline goes with the game's pixels of its last picture.
+// The label goes only with the next frame.
+void Viewer::show_between_frames(SDL_Surface* surface)
+{
+    for (Cover cover : {LABEL, TIMELINE}) {
+        bool up = wanted(cover);
+        if (!up && (cover == LABEL || !shown_[cover] || !under_[cover]))
+            continue;
+        SDL_Rect at = box(cover);
+        keep(between_, surface, at);
+        if (up)
+            draw(cover, surface);
+        else
+            put_back(under_[cover], surface, at);
+        inner_.update_rects(surface, 1, &at);
+        put_back(between_, surface, at);
+        shown_[cover] = up;
+    }
 }
 
 void Viewer::show_times(int total_frames, void (*set_title)(const char* title))
@@ -220,32 +273,40 @@ void Viewer::count_frame()
 
 void Viewer::present(SDL_Surface* surface)
 {
-    bool carded = card_lines_[0][0] != '\0';
-    SDL_Rect at = carded ? card_box() : label_box();
-    bool labelled = carded || *label() != '\0';
-    if (labelled || label_shown_) {
-        // The label's place goes up with the rest, so a label taken away leaves the game's pixels.
-        if (pending_count_ < MAX_RECTS)
-            pending_[pending_count_++] = at;
-        else
-            pending_whole_ = true;
+    bool up[COVERS];
+    for (Cover cover : {LABEL, TIMELINE}) {
+        up[cover] = wanted(cover);
+        SDL_Rect at = box(cover);
+        // A cover's place goes up with the rest, so a cover taken away leaves the game's pixels.
+        if (up[cover] || shown_[cover]) {
+            if (pending_count_ < MAX_RECTS)
+                pending_[pending_count_++] = at;
+            else
+                pending_whole_ = true;
+        }
+        if (up[cover] || (cover == TIMELINE && timeline_))
+            keep(under_[cover], surface, at);
     }
-    if (labelled)
-        draw_over(surface, at);
+    for (Cover cover : {LABEL, TIMELINE}) {
+        if (up[cover])
+            draw(cover, surface);
+    }
     if (pending_whole_)
         inner_.flip(surface);
     else
         inner_.update_rects(surface, pending_count_, pending_);
-    if (labelled) {
-        SDL_Rect from = box_of(0, 0, at.w, at.h);
-        SDL_Rect back = at;
-        SDL_BlitSurface(under_, &from, surface, &back);
+    for (Cover cover : {LABEL, TIMELINE}) {
+        if (up[cover])
+            put_back(under_[cover], surface, box(cover));
+        shown_[cover] = up[cover];
     }
-    label_shown_ = labelled;
     pending_count_ = 0;
     pending_whole_ = false;
     last_present_ = inner_.ticks();
 }
+
+// At 1x with nothing over it, the game's picture goes straight through.
+bool Viewer::plain() const { return speed_ == 1 && !timeline_ && !shown_[LABEL] && !shown_[TIMELINE]; }
 
 void Viewer::present_due(SDL_Surface* surface)
 {
@@ -256,13 +317,13 @@ void Viewer::present_due(SDL_Surface* surface)
 
 void Viewer::update_rects(SDL_Surface* surface, int count, SDL_Rect* shown)
 {
-    if (speed_ == 1 && !label_shown_ && !pending_whole_ && pending_count_ == 0) {
+    if (plain() && !pending_whole_ && pending_count_ == 0) {
         last_surface_ = surface;
         inner_.update_rects(surface, count, shown);
         return;
     }
     for (int i = 0; i < count && !pending_whole_; ++i) {
-        if (pending_count_ < MAX_RECTS - 1)
+        if (pending_count_ < MAX_RECTS - 2)
             pending_[pending_count_++] = shown[i];
         else
             pending_whole_ = true;
@@ -272,7 +333,7 @@ void Viewer::update_rects(SDL_Surface* surface, int count, SDL_Rect* shown)
 
 void Viewer::flip(SDL_Surface* surface)
 {
-    if (speed_ == 1 && !label_shown_) {
+    if (plain()) {
         last_surface_ = surface;
         pending_count_ = 0;
         pending_whole_ = false;

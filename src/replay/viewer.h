@@ -6,7 +6,8 @@
 // and the clock at the chosen speed. A seek ends the game as a quit does and leaves the frame
 // wanted in seek_wanted(), for the playback to start again (seek.h). Above
 // 1x it shows at most one picture per 16 ms, with everything that changed since the last, and
-// the speed on the floor at the bottom right; the game still runs every frame.
+// the speed on the floor at the bottom right; the game still runs every frame. What it draws
+// over the game's picture goes from the screen surface as soon as it is shown.
 class Viewer final : public Platform {
 public:
     explicit Viewer(Platform& inner) : inner_(inner) {}
@@ -20,6 +21,9 @@ public:
 
     // From now on the window's title gives the time played and the whole time, through set_title.
     void show_times(int total_frames, void (*set_title)(const char* title));
+    // The desktop's: for a moment after each of the viewer's keys, the timeline over the picture
+    // (timeline.h), and REPLAY on the floor at 1x. The page shows both beside the picture.
+    void show_timeline() { timeline_ = true; }
     int speed() const { return speed_; }
     // The frame whose picture stands, counted from the first as the playback counts.
     int frame() const { return frames_seen_ - 1; }
@@ -34,21 +38,35 @@ public:
     void hold_last_picture(SDL_Surface* surface, int score, int level);
 
 private:
+    // What the viewer draws over the picture: the label on the floor (or the end's card), and
+    // the timeline.
+    enum Cover { LABEL, TIMELINE, COVERS };
+
     bool take_key(const SDL_Event& event);
     void seek(int frame);
     void present(SDL_Surface* surface);
-    void show_label(SDL_Surface* surface);
+    void show_between_frames(SDL_Surface* surface);
     void count_frame();
-    void draw_over(SDL_Surface* surface, const SDL_Rect& at);
+    bool wanted(Cover cover);
+    SDL_Rect box(Cover cover) const;
+    void draw(Cover cover, SDL_Surface* surface);
+    void keep(SDL_Surface*& copy, SDL_Surface* surface, const SDL_Rect& at);
+    void put_back(SDL_Surface* copy, SDL_Surface* surface, const SDL_Rect& at);
+    bool plain() const;
     void present_due(SDL_Surface* surface);
     const char* label();
 
     Platform& inner_;
     int speed_ = 1;
     bool paused_ = false;
-    bool label_shown_ = false;
     bool over_ = false;
-    bool step_ = false;
+    bool timeline_ = false;
+    // RETURNs taken while paused, each a frame still to show.
+    int steps_ = 0;
+    // When the last of the viewer's keys was taken, for the timeline.
+    Uint32 key_taken_ = 0;
+    bool keyed_ = false;
+    bool shown_[COVERS] = {};
     int wanted_frame_ = -1;
     Uint32 clock_ = 0;
     Uint32 last_real_ = 0;
@@ -57,8 +75,11 @@ private:
     SDL_Rect pending_[MAX_RECTS];
     int pending_count_ = 0;
     bool pending_whole_ = false;
-    // What the label or the card covers, put back once it has gone up.
-    SDL_Surface* under_ = nullptr;
+    // The game's pixels under each cover in its last picture: put back into the surface once the
+    // cover has gone up, and shown where the timeline goes between frames.
+    SDL_Surface* under_[COVERS] = {};
+    // The half-erased surface under a cover shown between frames.
+    SDL_Surface* between_ = nullptr;
     SDL_Surface* last_surface_ = nullptr;
     char label_[16] = {};
     int frames_seen_ = 0;

@@ -90,6 +90,7 @@ int watch(const char* path, const Replay& replay)
     }
     Viewer viewer(system_platform());
     viewer.show_times(replay.frames, [](const char* title) { SDL_WM_SetCaption(title, "Wobbleboom"); });
+    viewer.show_timeline();
     PlaybackResult result = watch_replay(replay, viewer);
     if (!result.viewer_left && screen)
         viewer.hold_last_picture(screen, result.score, result.level);

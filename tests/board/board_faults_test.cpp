@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -90,6 +91,18 @@ TEST_F(BoardTest, AProofWorkerLostIsReplaced)
         return now.size() == 1 && now[0] != workers[0];
     }));
     EXPECT_EQ(send_game(*client, kept_game("wreck")).status, 201);
+}
+
+// A table's reader is served between two slices of a proof: the workers run below the board.
+TEST_F(BoardTest, ProofWorkersYieldToTheBoardsOwnThreads)
+{
+    start({"--proofs", "2"});
+    std::vector<pid_t> workers = proof_workers(board->pid());
+    ASSERT_EQ(workers.size(), 2u);
+    int board_niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(board->pid()));
+    for (pid_t w : workers)
+        EXPECT_TRUE(eventually([&] { return getpriority(PRIO_PROCESS, static_cast<id_t>(w)) >= board_niceness + 10; }))
+            << "worker " << w << " at niceness " << getpriority(PRIO_PROCESS, static_cast<id_t>(w));
 }
 
 // Every sending answered with success is there after a SIGKILL and a restart, and nothing else

@@ -1,10 +1,8 @@
 // Boards on PostgreSQL: a cluster of the test's own, two boards on it, and the server stopped
 // and started again under a running board.
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <set>
-#include <thread>
 
 #include "board_process.h"
 #include "games.h"
@@ -12,6 +10,12 @@
 #include "postgres_cluster.h"
 
 namespace {
+
+bool table_answers(httplib::Client& c)
+{
+    auto r = c.Get("/api/board?span=3");
+    return r && r->status == 200;
+}
 
 class PostgresBoards : public ::testing::Test {
 protected:
@@ -115,17 +119,34 @@ TEST_F(PostgresBoards, StoppedAnswers503ThenRecoversByItself)
     EXPECT_FALSE(away.retry_after.empty());
 
     ASSERT_TRUE(cluster->start());
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    while (status != 200 && std::chrono::steady_clock::now() < until) {
-        auto r = c->Get("/api/board?span=3");
-        status = r ? r->status : 0;
-        if (status != 200)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(eventually([&c] { return table_answers(*c); }));
     EXPECT_EQ(send_game(*c, kept_game("burst")).status, 201);
     EXPECT_EQ(table_ids(*c).size(), 2u);
+}
+
+TEST_F(PostgresBoards, StartedWhileStoppedServesItsPageThenRecoversByItself)
+{
+    ASSERT_TRUE(cluster->stop());
+    auto b = board();
+    auto c = b->client();
+    auto page = c->Get("/board");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    auto table = c->Get("/api/board?span=3");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->status, 503) << table->body;
+    EXPECT_FALSE(table->get_header_value("Retry-After").empty());
+    EXPECT_EQ(json_field(table->body, "error"), "the board's database cannot be reached just now");
+    Sent away = send_game(*c, kept_game("wreck"));
+    EXPECT_EQ(away.status, 503) << away.body;
+    EXPECT_FALSE(away.retry_after.empty());
+
+    // The schema is made by the first connection, with no restart of the board.
+    ASSERT_TRUE(cluster->start());
+    EXPECT_TRUE(eventually([&c] { return table_answers(*c); })) << b->errors();
+    Sent kept = send_game(*c, kept_game("wreck"));
+    EXPECT_EQ(kept.status, 201) << kept.body;
+    EXPECT_EQ(table_ids(*c), std::vector<std::string>{json_field(kept.body, "id")});
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ const contract = require('../../src/web/page/contract.js');
 const LONG = { timeout: 300000 };
 const REPLAYS = contract.globals.replays;
 const DESKTOP_GAME = path.join(__dirname, 'data', 'desktop-game.wbreplay');
+const DESKTOP_GAME_PAST_THREE_MINUTES = path.join(__dirname, 'data', 'desktop-game-past-three-minutes.wbreplay');
 // 3 minutes of play at the game's 62.5 frames a second.
 const THREE_MINUTES = 11250;
 const UNREACHABLE = 'The board cannot be reached; the game stays kept';
@@ -167,32 +168,42 @@ for (const engine of engines()) describe(engine.name, () => {
     }
   });
 
-  test('a desktop game\'s file chosen in the board\'s page ranks with the score of its first 3 minutes, and Take down takes it off', LONG, async () => {
-    const desktop = nativeCheck(fs.readFileSync(DESKTOP_GAME));
+  // One game ends within its first 3 minutes, so its final score is its 3 minutes'; the other
+  // scores on after them, so the board must count only what it had at 3:00.
+  for (const game of [
+    { file: DESKTOP_GAME, initials: 'DSK', pastThreeMinutes: false },
+    { file: DESKTOP_GAME_PAST_THREE_MINUTES, initials: 'DS3', pastThreeMinutes: true },
+  ]) test(`a desktop game's file of ${game.pastThreeMinutes ? 'more' : 'less'} than 3 minutes chosen in the board's page ranks with the score of its first 3 minutes, and Take down takes it off`, LONG, async () => {
+    const desktop = nativeCheck(fs.readFileSync(game.file));
     assert.strictEqual(desktop.status, 0, desktop.stderr);
-    assert.ok(desktop.frames < THREE_MINUTES, 'the desktop game ends within 3 minutes: its score is its 3 minutes\'');
+    assert.strictEqual(desktop.frames > THREE_MINUTES, game.pastThreeMinutes, `the game's length, ${desktop.frames} frames`);
     const page = await the.browser.open(`${board.url}board`);
     await page.waitUntil(() => document.getElementById('page-number').textContent !== '', 30, 'the table shown');
-    await page.chooseFile('#replay-file', DESKTOP_GAME);
+    await page.chooseFile('#replay-file', game.file);
     await page.click('#initials');
     await page.evaluate(() => { document.getElementById('initials').value = ''; });
-    await page.type('DSK');
+    await page.type(game.initials);
     await page.click('#send-file');
     await page.waitUntil(() => /^(Sent|Not)/.test(document.getElementById('send-status').textContent), 60, 'the board\'s answer');
     const said = await page.evaluate(() => document.getElementById('send-status').textContent);
-    assert.match(said, new RegExp(`^Sent( before)?: DSK is #\\d+ in 3 minutes \\(${desktop.score}\\)`));
-    const [entry] = (await entryOf(board, 'DSK'));
-    assert.ok(entry, 'DSK on the board');
-    assert.deepStrictEqual([entry.three_minutes, entry.frames], [desktop.score, desktop.frames]);
+    const [entry] = (await entryOf(board, game.initials));
+    assert.ok(entry, `${game.initials} on the board`);
+    assert.deepStrictEqual([entry.frames, entry.ten_minutes], [desktop.frames, desktop.score]);
+    if (game.pastThreeMinutes) {
+      assert.ok(entry.three_minutes < desktop.score, `the score at 3:00, ${entry.three_minutes}, below the final ${desktop.score}`);
+    } else {
+      assert.strictEqual(entry.three_minutes, desktop.score);
+    }
+    assert.match(said, new RegExp(`^Sent( before)?: ${game.initials} is #\\d+ in 3 minutes \\(${entry.three_minutes}\\)`));
     await page.waitUntil((id, score) => {
       const row = document.querySelector(`tr[data-id="${id}"]`);
       return row && row.classList.contains('sent') && row.querySelector('.three').textContent === String(score);
-    }, 30, 'the entry marked on the board\'s page with its score', entry.id, desktop.score);
+    }, 30, 'the entry marked on the board\'s page with its score', entry.id, entry.three_minutes);
     // Sent from this page, it can be taken down from it: the token kept in the browser, nowhere else.
     await page.click(`tr[data-id="${entry.id}"] .take-down`);
-    await page.waitUntil(() => document.getElementById('table-status').textContent === 'DSK\'s game is off the board.', 30,
-                         'the entry taken down');
-    assert.deepStrictEqual(await entryOf(board, 'DSK'), [], 'DSK off the board');
+    await page.waitUntil((initials) => document.getElementById('table-status').textContent === `${initials}'s game is off the board.`,
+                         30, 'the entry taken down', game.initials);
+    assert.deepStrictEqual(await entryOf(board, game.initials), [], `${game.initials} off the board`);
     assert.strictEqual(await page.evaluate((id) => document.querySelector(`tr[data-id="${id}"]`), entry.id), null);
     if (!engine.keepOutput) {
       const { lines, failures } = await page.output();

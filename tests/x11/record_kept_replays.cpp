@@ -258,6 +258,15 @@ TEST_F(Record, ThreeMinutesOfMouse)
     keep_game("three-minutes-mouse");
 }
 
+// A desktop game that scores on past its first three minutes, for the board's browser test
+// (tests/web/data): the board must rank it with the score of those three minutes.
+TEST_F(Record, PastThreeMinutes)
+{
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    play_mouse(215, [](const Picture&) { return false; });
+    keep_game("desktop-game-past-three-minutes");
+}
+
 // The worst case for size: the pointer sweeps across the field without rest, moved every few
 // milliseconds by a second client, faster than the frames, and clicks twice a second.
 TEST_F(Record, ThreeMinutesOfSweepingPointer)

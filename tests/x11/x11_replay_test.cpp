@@ -1,6 +1,7 @@
 // A game played for real in the X server is kept at exit, and wobbleboom-replay plays it back
 // in the same server to the game's own last picture, with its keys typed through XTEST.
 #include "kept_replays.h"
+#include "replay_look.h"
 #include "x11_fixture.h"
 // After gtest: Xlib's macros would change its names.
 #include <X11/Xutil.h>
@@ -23,44 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using look::BLACK;
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// Pixels that differ, outside `skip`.
-int differing_pixels(const Picture& a, const Picture& b, Box skip = {})
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h)
-                continue;
-            Rgb p = a.at(x, y), q = b.at(x, y);
-            n += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    return n;
-}
-
-bool same_picture(const Picture& a, const Picture& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            Rgb p = a.at(x, y), q = b.at(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b)
-                return false;
-        }
-    return true;
-}
-
-// The card at a replay's end, in the middle of the picture: its title and the score line.
-constexpr Box END_CARD = {56, 208, 528, 64};
-constexpr int END_TITLE_Y = 220;
-constexpr int END_SCORE_Y = 244;
+using namespace replay_look;
 
 int status_score(const std::string& status) { return std::stoi(status.substr(6, 5)); }
 
@@ -241,8 +205,6 @@ protected:
         throw std::runtime_error("ESC did not bring back the title screens");
     }
 
-    // The viewer's label, right-aligned on the floor between the fuse and the right detonator.
-    static std::string replay_label(const Picture& p) { return look::read_text(p, 372, 462, 9, true, BLACK); }
     // The status line whole, at level 1.
     static bool status_whole(const Picture& p)
     {
@@ -255,7 +217,7 @@ protected:
     static bool card_over(const Picture& p, const Picture& game_end)
     {
         return look::read_centred(p, END_TITLE_Y, true, BLACK) == "REPLAY OVER" &&
-               differing_pixels(p, game_end, END_CARD) == 0;
+               differing_pixels(p, game_end, {END_CARD}) == 0;
     }
 
     // The program is held between its frames only from a second before the replay's earliest
@@ -267,7 +229,10 @@ protected:
         x->position(&wx, &wy);
         Stepper stepper(xvfb->display(), game->pid(), wx, wy);
         bool covered = false;
-        auto cover_last = [&](const Picture& p) { return !covered && (covered = same_picture(p, game_end)); };
+        // The floor says REPLAY at 1x, and the timeline may still be up from the last key.
+        auto cover_last = [&](const Picture& p) {
+            return !covered && (covered = differing_pixels(p, game_end, {LABEL, TIMELINE}) == 0);
+        };
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         while (std::chrono::steady_clock::now() < deadline) {
             ASSERT_FALSE(game->exited()) << ended_by_itself();
@@ -326,24 +291,27 @@ TEST_F(KeptReplay, AGamePlayedInTheWindowPlaysBackToItsLastPictureWithTheViewers
         << "the title: " << x->title() << ", not " << at_one;
 
     x->tap("space");
-    ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
+    ASSERT_TRUE(wait_for(10, [](const Picture& p) { return label(p) == "   PAUSED"; }))
         << "no PAUSED label";
+    ASSERT_TRUE(wait_for(10, [](const Picture& p) { return !timeline_shown(p); })) << "the timeline stayed";
     Picture paused = last;
     auto paused_from = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(differing_pixels(shot(), paused), 0) << "the picture changed while paused";
     auto paused_for = std::chrono::steady_clock::now() - paused_from;
     x->tap("space");
-    EXPECT_TRUE(wait_for(10, [&](const Picture& p) { return differing_pixels(p, paused) != 0; }))
+    EXPECT_TRUE(wait_for(10, [&](const Picture& p) { return differing_pixels(p, paused, {LABEL, TIMELINE}) != 0; }))
         << "the replay did not go on after a second SPACE";
 
     auto faster_from = std::chrono::steady_clock::now();
     x->tap("Right");
-    EXPECT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == " SPEED 2X"; })) << "no speed label";
+    EXPECT_TRUE(wait_for(10, [](const Picture& p) { return label(p) == " SPEED 2X"; })) << "no speed label";
     EXPECT_TRUE(status_whole(last)) << "the label hid the status line: " << look::read_status(last);
     x->tap("Left");
     EXPECT_TRUE(wait_for(10, [](const Picture& p) { return look::read_status(p).find("  LEVEL ") != std::string::npos; }))
         << "the label stayed over the status line at 1x";
+    EXPECT_TRUE(wait_for(10, [](const Picture& p) { return label(p) == "   REPLAY"; })) << label(last);
+    EXPECT_TRUE(status_whole(last)) << "REPLAY hid the status line: " << look::read_status(last);
     // A frame takes 16 ms at least at 1x, 8 at 2x, none while paused: the replay ends no sooner.
     int frames = std::atoi(checked.out.substr(checked.out.find("frames ") + 7).c_str());
     auto earliest_end = game->started() + std::chrono::milliseconds(16) * frames + paused_for -
@@ -387,7 +355,7 @@ TEST_F(KeptReplay, EscapeOrClosingTheWindowLeavesAPausedReplay)
         ASSERT_TRUE(x->wait_window("Wobbleboom", 20)) << game->err();
         ASSERT_TRUE(wait_for(20, look::play_field_shown)) << "the replay shows no game";
         x->tap("space");
-        ASSERT_TRUE(wait_for(10, [](const Picture& p) { return replay_label(p) == "   PAUSED"; }))
+        ASSERT_TRUE(wait_for(10, [](const Picture& p) { return label(p) == "   PAUSED"; }))
             << "no PAUSED label";
         if (leave[0] == 'E')
             x->tap("Escape");

@@ -214,6 +214,16 @@ void XDisplay::tap(const std::string& keysym)
     key_up(keysym);
 }
 
+void XDisplay::taps(const std::string& keysym, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        tap(keysym);
+        // Up for a moment as a real key is: SDL takes a release and a press at the same time for
+        // the key's own repeat, and drops both.
+        usleep(40000);
+    }
+}
+
 void XDisplay::move_to(int x, int y)
 {
     int root_x = 0, root_y = 0;

@@ -40,6 +40,8 @@ public:
     void key_down(const std::string& keysym);
     void key_up(const std::string& keysym);
     void tap(const std::string& keysym);
+    // `count` presses of one key, one after the other.
+    void taps(const std::string& keysym, int count);
     // Moves the pointer to window coordinates.
     void move_to(int x, int y);
     // Moves the pointer to screen coordinates.
