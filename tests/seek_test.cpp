@@ -15,6 +15,7 @@
 #include "harness/sdl_fixture.h"
 #include "replay/play_time.h"
 #include "replay/replay_file.h"
+#include "replay/replay_games.h"
 #include "replay/seek.h"
 #include "replay/viewer.h"
 #include "screen/text.h"
@@ -151,17 +152,38 @@ Watched watch(const Replay& replay, const std::vector<int>& wanted, std::vector<
     return watched;
 }
 
+// A seek to `from` with the pictures `map` keeps, adding to them; the presses from there on.
+Watched watch_from(const Replay& replay, int from, const std::vector<int>& wanted, SeekMap& map,
+                   std::vector<Press> presses = {})
+{
+    Shown shown(wanted, std::move(presses));
+    Viewer viewer(shown);
+    shown.viewer = &viewer;
+    viewer.show_times(replay.frames, nullptr);
+    Watched watched;
+    watched.result = play_from(replay, viewer, from, map);
+    watched.pictures = last_shows(shown);
+    watched.shows = shown.shows;
+    return watched;
+}
+
+// A seek as the viewer's first, before any picture is kept.
 Watched watch_from(const Replay& replay, int from, const std::vector<int>& wanted)
+{
+    SeekMap map = seek_map(replay);
+    return watch_from(replay, from, wanted, map);
+}
+
+// The game's own playback in the viewer, nothing kept beside it.
+Watched watch_plainly(const Replay& replay, const std::vector<int>& wanted)
 {
     Shown shown(wanted, {});
     Viewer viewer(shown);
     shown.viewer = &viewer;
     viewer.show_times(replay.frames, nullptr);
     Watched watched;
-    SeekMap map = seek_map(replay);
-    watched.result = play_from(replay, viewer, from, map);
+    watched.result = play_back(replay, viewer);
     watched.pictures = last_shows(shown);
-    watched.shows = shown.shows;
     return watched;
 }
 
@@ -221,9 +243,8 @@ TEST_F(Seeking, FromTheFrameSoughtTheDisplayIsThatOfAStraightPlayback)
     }
 }
 
-// The kept pictures of a replay's survey, one of each kind where the replay has one: the one
-// that holds most of what the span's history changed, and one kept as a burst inside the span
-// begins.
+// The pictures kept, one of each kind where the replay has one: the one that holds most of what
+// the span's history changed, and one kept as a burst inside the span begins.
 std::vector<int> kept_picture_frames(const SeekMap& map, unsigned& kinds)
 {
     const PictureSnapshot* most = nullptr;
@@ -248,36 +269,66 @@ std::vector<int> kept_picture_frames(const SeekMap& map, unsigned& kinds)
     return frames;
 }
 
-// Just before, at and just after a kept picture of each kind, and inside the burst kept from its
-// start: the seek starts from the picture kept, or from an earlier one, and still lands exact.
+bool kept_at(const SeekMap& map, int frame)
+{
+    return std::any_of(map.snapshots.begin(), map.snapshots.end(),
+                       [&](const PictureSnapshot& snapshot) { return snapshot.frame == frame; });
+}
+
+// Seeks around a kept picture of each kind, and inside the burst kept from its start, with the
+// pictures kept by a playback as it was watched, by an earlier seek's unseen frames, or none yet:
+// each starts from the picture kept, an earlier one or its span's start, and lands exact. The
+// survey as the viewer opens draws nothing, and the playback that kept them showed the game's
+// own pictures.
 void expect_exact_around_kept_pictures()
 {
     unsigned kinds = 0;
     for (const char* name : {"levels.wbreplay", "scripted-game.wbreplay"}) {
+        SCOPED_TRACE(name);
         Replay replay = kept(name);
-        SeekMap map = seek_map(replay);
-        std::vector<int> froms;
-        for (int frame : kept_picture_frames(map, kinds)) {
+        SeekMap played = seek_map(replay);
+        EXPECT_TRUE(played.snapshots.empty() && played.settled.empty()) << "the survey drew pictures";
+        std::vector<int> watched_at;
+        for (int frame = 0; frame < replay.frames; frame += 500)
+            watched_at.push_back(frame);
+        Watched kept_by_watching = watch_from(replay, 0, watched_at, played);
+        ASSERT_TRUE(kept_by_watching.result.matched);
+        std::vector<int> kept_frames = kept_picture_frames(played, kinds);
+        ASSERT_FALSE(kept_frames.empty()) << "the playback kept no picture";
+        std::vector<int> froms = {0, replay.frames};
+        for (int frame : kept_frames) {
             for (int from : {frame - 1, frame, frame + 1, frame + 20})
                 froms.push_back(from);
         }
-        froms.push_back(0);
-        froms.push_back(replay.frames);
-        std::vector<int> wanted;
+        std::vector<int> wanted = watched_at;
         for (int from : froms) {
             std::vector<int> near = around(from, replay.frames);
             wanted.insert(wanted.end(), near.begin(), near.end());
         }
-        Watched straight = watch(replay, wanted);
+        Watched straight = watch_plainly(replay, wanted);
         ASSERT_TRUE(straight.result.matched);
-        for (int from : froms) {
-            SCOPED_TRACE(std::string(name) + " from frame " + std::to_string(from));
-            Watched sought = watch_from(replay, from, around(from, replay.frames));
+        for (const auto& picture : kept_by_watching.pictures)
+            EXPECT_EQ(picture.second, straight.pictures[picture.first]) << "watched, frame " << picture.first;
+
+        auto expect_exact = [&](const char* kept_by, int from, SeekMap& map) {
+            SCOPED_TRACE(std::string(kept_by) + ", from frame " + std::to_string(from));
+            Watched sought = watch_from(replay, from, around(from, replay.frames), map);
             EXPECT_TRUE(sought.result.matched);
             ASSERT_FALSE(sought.shows.empty());
             EXPECT_EQ(sought.shows.front().first, from) << "the first picture shown";
             for (const auto& picture : sought.pictures)
                 EXPECT_EQ(picture.second, straight.pictures[picture.first]) << "frame " << picture.first;
+        };
+        for (int from : froms)
+            expect_exact("kept by watching", from, played);
+        for (int frame : kept_frames) {
+            SeekMap none = seek_map(replay);
+            expect_exact("none kept", frame + 1, none);
+            SeekMap sought_before = seek_map(replay);
+            watch_from(replay, frame + 20, {}, sought_before, {{frame + 20, SDLK_ESCAPE, KMOD_NONE}});
+            EXPECT_TRUE(kept_at(sought_before, frame)) << "the earlier seek kept no picture at frame " << frame;
+            for (int from : {frame, frame + 1})
+                expect_exact("kept by an earlier seek", from, sought_before);
         }
     }
     // Between them the replays hold pictures of each kind.

@@ -6,9 +6,9 @@
 #include "play/detonation.h"
 #include "play/play_state.h"
 #include "play/progress.h"
+#include "replay/picture_keeper.h"
 #include "replay/pictures_from.h"
 #include "replay/replay_games.h"
-#include "replay/snapshot_survey.h"
 #include "replay/unwatched.h"
 
 namespace {
@@ -60,12 +60,13 @@ private:
 
 // Below the playback: nothing is shown and the clock moves only when a frame sleeps until the
 // frame sought, then the viewer takes over with the whole picture, its clock going on from there.
+// Pictures are kept all along from where they start.
 class Seeking final : public Platform, public FrameWatch {
 public:
-    Seeking(Viewer& viewer, int from, int pictures_at, const PictureSnapshot* settled, const PictureSnapshot* snapshot,
-            SDL_Surface* shown)
-        : viewer_(viewer), from_(from), pictures_at_(pictures_at), settled_(settled), snapshot_(snapshot),
-          pictures_(pictures_at, shown)
+    Seeking(Viewer& viewer, int from, int pictures_at, SeekMap& map, const PictureSnapshot* snapshot, SDL_Surface* shown)
+        : viewer_(viewer), from_(from), pictures_at_(pictures_at),
+          settled_(snapshot ? &map.settled[static_cast<std::size_t>(snapshot->settled)] : nullptr),
+          snapshot_(snapshot), pictures_(pictures_at, shown), keeper_(map, snapshot)
     {
     }
     Uint32 ticks() override { return landed_ ? viewer_.ticks() + offset_ : now_; }
@@ -94,10 +95,13 @@ public:
     void frame_begun(int frames) override
     {
         pictures_.frame_begun(frames);
-        if (frames == pictures_at_ && settled_)
+        if (frames == pictures_at_ && snapshot_) {
             put_back(*settled_, screen);
-        if (frames == pictures_at_ && snapshot_)
             put_back(*snapshot_, screen);
+            // The map's pictures move as more are kept.
+            settled_ = snapshot_ = nullptr;
+        }
+        keeper_.frame_begun(frames);
         if (frames != from_)
             return;
         landed_ = true;
@@ -113,6 +117,7 @@ private:
     const PictureSnapshot* settled_;
     const PictureSnapshot* snapshot_;
     PicturesFrom pictures_;
+    PictureKeeper keeper_;
     bool landed_ = false;
     bool whole_ = true;
     Uint32 now_ = 0;
@@ -151,7 +156,6 @@ SeekMap seek_map(const Replay& replay)
     Unwatched nothing;
     play_back(replay, nothing, &watch);
     screen = shown;
-    keep_snapshots(replay, map);
     return map;
 }
 
@@ -159,15 +163,14 @@ PlaybackResult play_from(const Replay& replay, Viewer& viewer, int from, SeekMap
 {
     if (from <= 0) {
         viewer.land(0);
-        return play_back(replay, viewer);
+        PictureKeeper keeper(map, nullptr);
+        return play_back(replay, viewer, &keeper);
     }
     LeapsInUse leaps(map.leaps);
     SDL_Surface* shown = screen;
     int at = pictures_from(from, map.spans);
     const PictureSnapshot* snapshot = snapshot_between(at, from, map.snapshots);
-    const PictureSnapshot* settled =
-        snapshot && snapshot->settled >= 0 ? &map.settled[static_cast<std::size_t>(snapshot->settled)] : nullptr;
-    Seeking seeking(viewer, from, snapshot ? snapshot->frame : at, settled, snapshot, shown);
+    Seeking seeking(viewer, from, snapshot ? snapshot->frame : at, map, snapshot, shown);
     screen = nullptr;
     PlaybackResult result = play_back(replay, seeking, &seeking);
     screen = shown;

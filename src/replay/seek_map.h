@@ -11,14 +11,16 @@ struct DrawnSpan {
     bool burst;
 };
 
-// What a survey of a replay keeps for its seeks: the spans, pictures kept inside the wrecks'
-// leftover spans (a seek there draws from the last one before the frame sought), and the ends
-// of the burst frames' draws. Bounded: at most MAX_SNAPSHOT_BYTES of pictures, and the leaps'
+// What the viewer keeps of a replay for its seeks: the spans and the ends of the burst frames'
+// draws, from its survey by the rules alone as it opens, and the pictures its playbacks kept
+// inside the wrecks' leftover spans since (picture_keeper.h): a seek there draws from the last
+// one before the frame sought. Bounded: at most MAX_SNAPSHOT_BYTES of pictures, and the leaps'
 // own limit.
 struct SeekMap {
     static constexpr std::size_t MAX_SNAPSHOT_BYTES = 1 << 20;
     std::vector<DrawnSpan> spans;
     std::vector<PictureSnapshot> snapshots;  // by frame
-    std::vector<PictureSnapshot> settled;    // each span's first frame, against the backdrop
+    std::vector<PictureSnapshot> settled;    // spans' first frames, against the backdrop
+    std::size_t snapshot_bytes = 0;          // of both
     BurstLeaps leaps;
 };
