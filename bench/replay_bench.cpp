@@ -22,6 +22,7 @@
 #include "play/random.h"
 #include "replay/proof.h"
 #include "replay/recorder.h"
+#include "replay/replay_games.h"
 #include "replay/seek.h"
 #include "replay/unwatched.h"
 #include "replay/viewer.h"
@@ -301,6 +302,29 @@ void BM_FirstSeekInTenMinuteReplay(benchmark::State& st)
     stop_sdl();
 }
 
+// The ten-minute game watched through at once, its pictures drawn: plainly (0), or keeping the
+// pictures for its seeks as the viewer does (1). The difference is what keeping them costs.
+void BM_WatchTenMinuteReplay(benchmark::State& st)
+{
+    const Replay* game = ten_minute_game(st);
+    if (!game)
+        return;
+    const Replay& replay = *game;
+    // One iteration a run: the map is the viewer's as it opens.
+    SeekMap map = seek_map(replay);
+    for (auto _ : st) {
+        Unwatched nothing;
+        Viewer viewer(nothing);
+        viewer.show_times(replay.frames, nullptr);
+        if (st.range(0))
+            play_from(replay, viewer, 0, map);
+        else
+            play_back(replay, viewer);
+    }
+    st.counters["frames"] = static_cast<double>(replay.frames);
+    stop_sdl();
+}
+
 // The survey the viewer makes of a ten-minute game as it opens, before its first picture: the
 // spans and the burst frames' draws, by the rules alone.
 void BM_SurveyTenMinuteReplay(benchmark::State& st)
@@ -333,5 +357,6 @@ void seek_points(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_SeekInTenMinuteReplay)->Apply(seek_points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSeekInTenMinuteReplay)->Apply(seek_points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurveyTenMinuteReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchTenMinuteReplay)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckThreeMinuteReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProveThreeMinuteReplay)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -13,10 +15,13 @@
 
 #include "base/screen.h"
 #include "harness/sdl_fixture.h"
+#include "play/progress.h"
+#include "replay/picture_snapshot.h"
 #include "replay/play_time.h"
 #include "replay/replay_file.h"
 #include "replay/replay_games.h"
 #include "replay/seek.h"
+#include "replay/unwatched.h"
 #include "replay/viewer.h"
 #include "screen/text.h"
 
@@ -335,12 +340,89 @@ void expect_exact_around_kept_pictures()
     EXPECT_EQ(kinds, 3u);
 }
 
+// In a straight playback, as each picture kept begins its frame: the surface, against the
+// level's backdrop with the span's settled picture and the one kept laid on it, as a seek lays
+// them; and each settled picture likewise.
+class LaidBack final : public FrameWatch {
+public:
+    explicit LaidBack(const SeekMap& map) : map_(map)
+    {
+        laid_ = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+    }
+    ~LaidBack() { SDL_FreeSurface(laid_); }
+    LaidBack(const LaidBack&) = delete;
+    LaidBack& operator=(const LaidBack&) = delete;
+    void frame_begun(int frames) override
+    {
+        for (const PictureSnapshot& settled : map_.settled) {
+            if (settled.frame == frames)
+                compare(frames, {&settled});
+        }
+        for (const PictureSnapshot& snapshot : map_.snapshots) {
+            if (snapshot.frame == frames)
+                compare(frames, {&map_.settled[static_cast<std::size_t>(snapshot.settled)], &snapshot});
+        }
+    }
+    int compared = 0;
+    std::vector<int> wrong;  // the frames whose picture laid back differs
+
+private:
+    void compare(int frames, std::initializer_list<const PictureSnapshot*> pictures)
+    {
+        paint_level_backdrop(laid_);
+        for (const PictureSnapshot* picture : pictures)
+            put_back(*picture, laid_);
+        ++compared;
+        const int row_bytes = screen->w * screen->format->BytesPerPixel;
+        const auto* shown = static_cast<const Uint8*>(screen->pixels);
+        const auto* laid = static_cast<const Uint8*>(laid_->pixels);
+        for (int y = 0; y < screen->h; ++y) {
+            if (std::memcmp(shown + y * screen->pitch, laid + y * laid_->pitch, static_cast<std::size_t>(row_bytes)) != 0) {
+                wrong.push_back(frames);
+                return;
+            }
+        }
+    }
+
+    const SeekMap& map_;
+    SDL_Surface* laid_;
+};
+
+// The pictures kept by a playback as it was watched and by seeks' unseen frames are, laid back,
+// the straight playback's own surface at their frames, to the pixel.
+void expect_kept_pictures_laid_back_exact()
+{
+    for (const char* name : {"levels.wbreplay", "scripted-game.wbreplay"}) {
+        Replay replay = kept(name);
+        SeekMap played = seek_map(replay);
+        watch_from(replay, 0, {}, played);
+        unsigned kinds = 0;
+        SeekMap sought = seek_map(replay);
+        for (int frame : kept_picture_frames(played, kinds))
+            watch_from(replay, frame + 20, {}, sought, {{frame + 20, SDLK_ESCAPE, KMOD_NONE}});
+        for (const SeekMap* map : {&played, &sought}) {
+            SCOPED_TRACE(std::string(name) + (map == &played ? ", kept by watching" : ", kept by seeks"));
+            LaidBack laid(*map);
+            Unwatched nothing;
+            Viewer viewer(nothing);
+            ASSERT_TRUE(play_back(replay, viewer, &laid).matched);
+            EXPECT_EQ(laid.compared, static_cast<int>(map->settled.size() + map->snapshots.size()));
+            EXPECT_GT(laid.compared, 1);
+            EXPECT_EQ(laid.wrong, std::vector<int>()) << "the frames whose picture laid back is not the playback's";
+        }
+    }
+}
+
+TEST_F(Seeking, EachKeptPictureLaidBackIsTheStraightPlaybacksSurface) { expect_kept_pictures_laid_back_exact(); }
+
 TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback) { expect_exact_around_kept_pictures(); }
 
 class Seeking32 : public SdlFixture32 {};
 
 // The pictures kept hold the screen's own pixels, four bytes each here.
 TEST_F(Seeking32, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback) { expect_exact_around_kept_pictures(); }
+
+TEST_F(Seeking32, EachKeptPictureLaidBackIsTheStraightPlaybacksSurface) { expect_kept_pictures_laid_back_exact(); }
 
 int frames_of(int seconds) { return seconds * 1000 / FRAME_MS; }
 
