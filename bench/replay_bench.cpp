@@ -269,6 +269,7 @@ void seek_in(benchmark::State& st, const Replay& replay, const SeekMap& kept)
                                                           benchmark::Counter::kInvert);
     st.counters["kept_KiB"] = kept_kib(kept);
     st.counters["snapshots"] = static_cast<double>(kept.snapshots.size());
+    st.counters["settled"] = static_cast<double>(kept.settled.size());
 }
 
 // A seek back, as a player meets it: the game has been watched through once, keeping its

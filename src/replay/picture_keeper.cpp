@@ -51,8 +51,14 @@ void PictureKeeper::frame_begun(int frames)
 
 bool PictureKeeper::burst_begins(int frames) const
 {
-    return std::any_of(map_.spans.begin(), map_.spans.end(),
-                       [&](const DrawnSpan& span) { return span.burst && span.start == frames; });
+    // The spans stand in the order they start.
+    auto at = std::lower_bound(map_.spans.begin(), map_.spans.end(), frames,
+                               [](const DrawnSpan& span, int frame) { return span.start < frame; });
+    for (; at != map_.spans.end() && at->start == frames; ++at) {
+        if (at->burst)
+            return true;
+    }
+    return false;
 }
 
 bool PictureKeeper::lay_base()
