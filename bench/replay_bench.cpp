@@ -22,7 +22,9 @@
 #include "play/random.h"
 #include "replay/proof.h"
 #include "replay/recorder.h"
+#include "replay/replay_games.h"
 #include "replay/seek.h"
+#include "replay/unwatched.h"
 #include "replay/viewer.h"
 
 namespace {
@@ -220,24 +222,43 @@ private:
     bool quit_sent_ = false;
 };
 
-// A seek to the given tenth of a ten-minute game, on one core: the frames before it by the rules
-// alone, then its picture shown. The spans whose pictures build on their start are found once,
-// as the viewer finds them before the replay plays.
-void BM_SeekInTenMinuteReplay(benchmark::State& st)
+// The ten-minute game, recorded once, with SDL started for it; nullptr, the benchmark skipped,
+// when either fails.
+const Replay* ten_minute_game(benchmark::State& st)
 {
     static const Replay replay = steady_game(TEN_MINUTES);
     if (replay.frames == 0 || !start_sdl()) {
         stop_sdl();
         st.SkipWithError("the ten-minute game could not be recorded (run from the project root)");
-        return;
+        return nullptr;
     }
-    std::vector<DrawnSpan> spans = drawn_spans(replay);
+    return &replay;
+}
+
+// What a survey of the game keeps, in KiB, and what its playbacks have kept since.
+double kept_kib(const SeekMap& map)
+{
+    std::size_t bytes = map.spans.size() * sizeof(DrawnSpan) + map.leaps.bytes();
+    for (const std::vector<PictureSnapshot>* kept : {&map.snapshots, &map.settled})
+        for (const PictureSnapshot& snapshot : *kept)
+            bytes += snapshot.size();
+    return static_cast<double>(bytes) / 1024;
+}
+
+// A seek to the given tenth of a ten-minute game, on one core: the frames before it by the rules
+// alone, then its picture shown, with what the viewer keeps for its seeks (each seek from a copy,
+// as the seek adds to it).
+void seek_in(benchmark::State& st, const Replay& replay, const SeekMap& kept)
+{
     int to = static_cast<int>(replay.frames * st.range(0) / 1000);
     for (auto _ : st) {
+        st.PauseTiming();
+        SeekMap map = kept;
+        st.ResumeTiming();
         FirstPicture below;
         Viewer viewer(below);
         viewer.show_times(replay.frames, nullptr);
-        play_from(replay, viewer, to, spans);
+        play_from(replay, viewer, to, map);
         if (!below.shown) {
             st.SkipWithError("the seek showed no picture");
             break;
@@ -246,6 +267,82 @@ void BM_SeekInTenMinuteReplay(benchmark::State& st)
     // The share of the 100 ms a seek may take.
     st.counters["of_100_ms"] = benchmark::Counter(0.1, benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
+    st.counters["kept_KiB"] = kept_kib(kept);
+    st.counters["snapshots"] = static_cast<double>(kept.snapshots.size());
+    st.counters["settled"] = static_cast<double>(kept.settled.size());
+}
+
+// A seek back, as a player meets it: the game has been watched through once, keeping its
+// pictures as it played.
+void BM_SeekInTenMinuteReplay(benchmark::State& st)
+{
+    const Replay* game = ten_minute_game(st);
+    if (!game)
+        return;
+    const Replay& replay = *game;
+    static const SeekMap watched = [&replay] {
+        SeekMap map = seek_map(replay);
+        Unwatched nothing;
+        Viewer viewer(nothing);
+        viewer.show_times(replay.frames, nullptr);
+        play_from(replay, viewer, 0, map);
+        return map;
+    }();
+    seek_in(st, replay, watched);
+    stop_sdl();
+}
+
+// A jump ahead into frames not yet played: the viewer's first seek, no picture kept.
+void BM_FirstSeekInTenMinuteReplay(benchmark::State& st)
+{
+    const Replay* game = ten_minute_game(st);
+    if (!game)
+        return;
+    const Replay& replay = *game;
+    seek_in(st, replay, seek_map(replay));
+    stop_sdl();
+}
+
+// The ten-minute game watched through at once, its pictures drawn: plainly (0), or keeping the
+// pictures for its seeks as the viewer does (1). The difference is what keeping them costs.
+void BM_WatchTenMinuteReplay(benchmark::State& st)
+{
+    const Replay* game = ten_minute_game(st);
+    if (!game)
+        return;
+    const Replay& replay = *game;
+    // One iteration a run: the map is the viewer's as it opens.
+    SeekMap map = seek_map(replay);
+    for (auto _ : st) {
+        Unwatched nothing;
+        Viewer viewer(nothing);
+        viewer.show_times(replay.frames, nullptr);
+        if (st.range(0))
+            play_from(replay, viewer, 0, map);
+        else
+            play_back(replay, viewer);
+    }
+    st.counters["frames"] = static_cast<double>(replay.frames);
+    stop_sdl();
+}
+
+// The survey the viewer makes of a ten-minute game as it opens, before its first picture: the
+// spans and the burst frames' draws, by the rules alone.
+void BM_SurveyTenMinuteReplay(benchmark::State& st)
+{
+    const Replay* game = ten_minute_game(st);
+    if (!game)
+        return;
+    const Replay& replay = *game;
+    double kib = 0;
+    std::size_t leaps = 0;
+    for (auto _ : st) {
+        SeekMap map = seek_map(replay);
+        kib = kept_kib(map);
+        leaps = map.leaps.size();
+    }
+    st.counters["kept_KiB"] = kib;
+    st.counters["burst_frames"] = static_cast<double>(leaps);
     stop_sdl();
 }
 
@@ -259,5 +356,8 @@ void seek_points(benchmark::internal::Benchmark* bench)
 }  // namespace
 
 BENCHMARK(BM_SeekInTenMinuteReplay)->Apply(seek_points)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSeekInTenMinuteReplay)->Apply(seek_points)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurveyTenMinuteReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchTenMinuteReplay)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckThreeMinuteReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProveThreeMinuteReplay)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -13,9 +15,13 @@
 
 #include "base/screen.h"
 #include "harness/sdl_fixture.h"
+#include "play/progress.h"
+#include "replay/picture_snapshot.h"
 #include "replay/play_time.h"
 #include "replay/replay_file.h"
+#include "replay/replay_games.h"
 #include "replay/seek.h"
+#include "replay/unwatched.h"
 #include "replay/viewer.h"
 #include "screen/text.h"
 
@@ -151,16 +157,38 @@ Watched watch(const Replay& replay, const std::vector<int>& wanted, std::vector<
     return watched;
 }
 
+// A seek to `from` with the pictures `map` keeps, adding to them; the presses from there on.
+Watched watch_from(const Replay& replay, int from, const std::vector<int>& wanted, SeekMap& map,
+                   std::vector<Press> presses = {})
+{
+    Shown shown(wanted, std::move(presses));
+    Viewer viewer(shown);
+    shown.viewer = &viewer;
+    viewer.show_times(replay.frames, nullptr);
+    Watched watched;
+    watched.result = play_from(replay, viewer, from, map);
+    watched.pictures = last_shows(shown);
+    watched.shows = shown.shows;
+    return watched;
+}
+
+// A seek as the viewer's first, before any picture is kept.
 Watched watch_from(const Replay& replay, int from, const std::vector<int>& wanted)
+{
+    SeekMap map = seek_map(replay);
+    return watch_from(replay, from, wanted, map);
+}
+
+// The game's own playback in the viewer, nothing kept beside it.
+Watched watch_plainly(const Replay& replay, const std::vector<int>& wanted)
 {
     Shown shown(wanted, {});
     Viewer viewer(shown);
     shown.viewer = &viewer;
     viewer.show_times(replay.frames, nullptr);
     Watched watched;
-    watched.result = play_from(replay, viewer, from, drawn_spans(replay));
+    watched.result = play_back(replay, viewer);
     watched.pictures = last_shows(shown);
-    watched.shows = shown.shows;
     return watched;
 }
 
@@ -219,6 +247,182 @@ TEST_F(Seeking, FromTheFrameSoughtTheDisplayIsThatOfAStraightPlayback)
         }
     }
 }
+
+// The pictures kept, one of each kind where the replay has one: the one that holds most of what
+// the span's history changed, and one kept as a burst inside the span begins.
+std::vector<int> kept_picture_frames(const SeekMap& map, unsigned& kinds)
+{
+    const PictureSnapshot* most = nullptr;
+    const PictureSnapshot* burst = nullptr;
+    for (const PictureSnapshot& snapshot : map.snapshots) {
+        bool at_burst = std::any_of(map.spans.begin(), map.spans.end(),
+                                    [&](const DrawnSpan& span) { return span.burst && span.start == snapshot.frame; });
+        if (at_burst && !burst)
+            burst = &snapshot;
+        else if (!at_burst && (!most || most->pixels.size() < snapshot.pixels.size()))
+            most = &snapshot;
+    }
+    std::vector<int> frames;
+    unsigned kind = 1;
+    for (const PictureSnapshot* snapshot : {most, burst}) {
+        if (snapshot) {
+            frames.push_back(snapshot->frame);
+            kinds |= kind;
+        }
+        kind <<= 1;
+    }
+    return frames;
+}
+
+bool kept_at(const SeekMap& map, int frame)
+{
+    return std::any_of(map.snapshots.begin(), map.snapshots.end(),
+                       [&](const PictureSnapshot& snapshot) { return snapshot.frame == frame; });
+}
+
+// Seeks around a kept picture of each kind, and inside the burst kept from its start, with the
+// pictures kept by a playback as it was watched, by an earlier seek's unseen frames, or none yet:
+// each starts from the picture kept, an earlier one or its span's start, and lands exact. The
+// survey as the viewer opens draws nothing, and the playback that kept them showed the game's
+// own pictures.
+void expect_exact_around_kept_pictures()
+{
+    unsigned kinds = 0;
+    for (const char* name : {"levels.wbreplay", "scripted-game.wbreplay"}) {
+        SCOPED_TRACE(name);
+        Replay replay = kept(name);
+        SeekMap played = seek_map(replay);
+        EXPECT_TRUE(played.snapshots.empty() && played.settled.empty()) << "the survey drew pictures";
+        std::vector<int> watched_at;
+        for (int frame = 0; frame < replay.frames; frame += 500)
+            watched_at.push_back(frame);
+        Watched kept_by_watching = watch_from(replay, 0, watched_at, played);
+        ASSERT_TRUE(kept_by_watching.result.matched);
+        std::vector<int> kept_frames = kept_picture_frames(played, kinds);
+        ASSERT_FALSE(kept_frames.empty()) << "the playback kept no picture";
+        std::vector<int> froms = {0, replay.frames};
+        for (int frame : kept_frames) {
+            for (int from : {frame - 1, frame, frame + 1, frame + 20})
+                froms.push_back(from);
+        }
+        std::vector<int> wanted = watched_at;
+        for (int from : froms) {
+            std::vector<int> near = around(from, replay.frames);
+            wanted.insert(wanted.end(), near.begin(), near.end());
+        }
+        Watched straight = watch_plainly(replay, wanted);
+        ASSERT_TRUE(straight.result.matched);
+        for (const auto& picture : kept_by_watching.pictures)
+            EXPECT_EQ(picture.second, straight.pictures[picture.first]) << "watched, frame " << picture.first;
+
+        auto expect_exact = [&](const char* kept_by, int from, SeekMap& map) {
+            SCOPED_TRACE(std::string(kept_by) + ", from frame " + std::to_string(from));
+            Watched sought = watch_from(replay, from, around(from, replay.frames), map);
+            EXPECT_TRUE(sought.result.matched);
+            ASSERT_FALSE(sought.shows.empty());
+            EXPECT_EQ(sought.shows.front().first, from) << "the first picture shown";
+            for (const auto& picture : sought.pictures)
+                EXPECT_EQ(picture.second, straight.pictures[picture.first]) << "frame " << picture.first;
+        };
+        for (int from : froms)
+            expect_exact("kept by watching", from, played);
+        for (int frame : kept_frames) {
+            SeekMap none = seek_map(replay);
+            expect_exact("none kept", frame + 1, none);
+            SeekMap sought_before = seek_map(replay);
+            watch_from(replay, frame + 20, {}, sought_before, {{frame + 20, SDLK_ESCAPE, KMOD_NONE}});
+            EXPECT_TRUE(kept_at(sought_before, frame)) << "the earlier seek kept no picture at frame " << frame;
+            for (int from : {frame, frame + 1})
+                expect_exact("kept by an earlier seek", from, sought_before);
+        }
+    }
+    // Between them the replays hold pictures of each kind.
+    EXPECT_EQ(kinds, 3u);
+}
+
+// In a straight playback, as each picture kept begins its frame: the surface, against the
+// level's backdrop with the span's settled picture and the one kept laid on it, as a seek lays
+// them; and each settled picture likewise.
+class LaidBack final : public FrameWatch {
+public:
+    explicit LaidBack(const SeekMap& map) : map_(map)
+    {
+        laid_ = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+    }
+    ~LaidBack() { SDL_FreeSurface(laid_); }
+    LaidBack(const LaidBack&) = delete;
+    LaidBack& operator=(const LaidBack&) = delete;
+    void frame_begun(int frames) override
+    {
+        for (const PictureSnapshot& settled : map_.settled) {
+            if (settled.frame == frames)
+                compare(frames, {&settled});
+        }
+        for (const PictureSnapshot& snapshot : map_.snapshots) {
+            if (snapshot.frame == frames)
+                compare(frames, {&map_.settled[static_cast<std::size_t>(snapshot.settled)], &snapshot});
+        }
+    }
+    int compared = 0;
+    std::vector<int> wrong;  // the frames whose picture laid back differs
+
+private:
+    void compare(int frames, std::initializer_list<const PictureSnapshot*> pictures)
+    {
+        paint_level_backdrop(laid_);
+        for (const PictureSnapshot* picture : pictures)
+            put_back(*picture, laid_);
+        ++compared;
+        const int row_bytes = screen->w * screen->format->BytesPerPixel;
+        const auto* shown = static_cast<const Uint8*>(screen->pixels);
+        const auto* laid = static_cast<const Uint8*>(laid_->pixels);
+        for (int y = 0; y < screen->h; ++y) {
+            if (std::memcmp(shown + y * screen->pitch, laid + y * laid_->pitch, static_cast<std::size_t>(row_bytes)) != 0) {
+                wrong.push_back(frames);
+                return;
+            }
+        }
+    }
+
+    const SeekMap& map_;
+    SDL_Surface* laid_;
+};
+
+// The pictures kept by a playback as it was watched and by seeks' unseen frames are, laid back,
+// the straight playback's own surface at their frames, to the pixel.
+void expect_kept_pictures_laid_back_exact()
+{
+    for (const char* name : {"levels.wbreplay", "scripted-game.wbreplay"}) {
+        Replay replay = kept(name);
+        SeekMap played = seek_map(replay);
+        watch_from(replay, 0, {}, played);
+        unsigned kinds = 0;
+        SeekMap sought = seek_map(replay);
+        for (int frame : kept_picture_frames(played, kinds))
+            watch_from(replay, frame + 20, {}, sought, {{frame + 20, SDLK_ESCAPE, KMOD_NONE}});
+        for (const SeekMap* map : {&played, &sought}) {
+            SCOPED_TRACE(std::string(name) + (map == &played ? ", kept by watching" : ", kept by seeks"));
+            LaidBack laid(*map);
+            Unwatched nothing;
+            Viewer viewer(nothing);
+            ASSERT_TRUE(play_back(replay, viewer, &laid).matched);
+            EXPECT_EQ(laid.compared, static_cast<int>(map->settled.size() + map->snapshots.size()));
+            EXPECT_GT(laid.compared, 1);
+            EXPECT_EQ(laid.wrong, std::vector<int>()) << "the frames whose picture laid back is not the playback's";
+        }
+    }
+}
+
+TEST_F(Seeking, EachKeptPictureLaidBackIsTheStraightPlaybacksSurface) { expect_kept_pictures_laid_back_exact(); }
+
+TEST_F(Seeking, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback) { expect_exact_around_kept_pictures(); }
+
+class Seeking32 : public SdlFixture32 {};
+
+// The pictures kept hold the screen's own pixels, four bytes each here.
+TEST_F(Seeking32, AroundEachKeptPictureTheDisplayIsThatOfAStraightPlayback) { expect_exact_around_kept_pictures(); }
+
+TEST_F(Seeking32, EachKeptPictureLaidBackIsTheStraightPlaybacksSurface) { expect_kept_pictures_laid_back_exact(); }
 
 int frames_of(int seconds) { return seconds * 1000 / FRAME_MS; }
 

@@ -3,6 +3,7 @@
 #include "base/platform.h"
 #include "base/screen.h"
 #include "play/block_copy.h"
+#include "play/burst_leaps.h"
 #include "play/play_state.h"
 #include "play/progress.h"
 #include "play/random.h"
@@ -90,6 +91,10 @@ void sprinkle_speck(SDL_Surface* blast, int x, int y, int frame)
 
 void burst_frame(SDL_Surface* blast, int frame)
 {
+    BurstLeaps* leaps = blast ? nullptr : burst_leaps();
+    if (leaps && leaps->take(frame))
+        return;
+    std::uint32_t from = random_state();
     int scale = burst_scale(frame);
     // Every block's source lies in this part of the screen.
     if (blast)
@@ -100,6 +105,8 @@ void burst_frame(SDL_Surface* blast, int frame)
             sprinkle_speck(blast, x, y, frame);
         }
     }
+    if (leaps)
+        leaps->keep(frame, from);
     if (!blast)
         return;
     // The specks are partly transparent and blend with the picture as it is laid back.

@@ -35,11 +35,26 @@ int backdrops = 0;
 
 int level_backdrops_drawn() { return backdrops; }
 
+namespace {
+
+const LevelColor& level_color()
+{
+    // The drop period (21 - level) and the colour table hold only for levels 1 to 20.
+    assert(level >= 1 && level <= MAX_LEVEL);
+    return level_colors[(level - 1) / 2];
+}
+
+}  // namespace
+
 void draw_level_backdrop()
 {
     ++backdrops;
-    // The drop period (21 - level) and the colour table hold only for levels 1 to 20.
-    assert(level >= 1 && level <= MAX_LEVEL);
-    const LevelColor& c = level_colors[(level - 1) / 2];
+    const LevelColor& c = level_color();
     draw_backdrop(c.r, c.g, c.b);
+}
+
+void paint_level_backdrop(SDL_Surface* onto)
+{
+    const LevelColor& c = level_color();
+    paint_backdrop(onto, c.r, c.g, c.b);
 }

@@ -1,9 +1,12 @@
 #include "replay/seek.h"
 
+#include <algorithm>
+
 #include "base/screen.h"
 #include "play/detonation.h"
 #include "play/play_state.h"
 #include "play/progress.h"
+#include "replay/picture_keeper.h"
 #include "replay/pictures_from.h"
 #include "replay/replay_games.h"
 #include "replay/unwatched.h"
@@ -15,10 +18,12 @@ namespace {
 // erasing their chips, until the field is next drawn whole.
 class SpanWatch final : public FrameWatch {
 public:
+    explicit SpanWatch(SeekMap& map) : map_(map) {}
     void frame_begun(int frames) override
     {
+        std::vector<DrawnSpan>& spans = map_.spans;
         if (bursting() && !in_burst_)
-            spans.push_back({frames - 2, frames});
+            spans.push_back({frames - 2, frames, true});
         else if (bursting())
             spans.back().last = frames;
         in_burst_ = bursting();
@@ -30,23 +35,38 @@ public:
         }
         if (wreck_timer == WRECK_FRAMES - 1 && wreck_ < 0 && !bursting()) {
             wreck_ = static_cast<int>(spans.size());
-            spans.push_back({frames - 2, 1 << 30});
+            spans.push_back({frames - 2, 1 << 30, false});
         }
     }
-    std::vector<DrawnSpan> spans;
 
 private:
+    SeekMap& map_;
     bool in_burst_ = false;
     int backdrops_ = level_backdrops_drawn();
     int wreck_ = -1;  // the span of the chips left, while the field is not drawn whole again
 };
 
+// The unseen burst frames of the playbacks while it stands take their ends from `leaps`.
+class LeapsInUse {
+public:
+    explicit LeapsInUse(BurstLeaps& leaps) : before_(burst_leaps()) { set_burst_leaps(&leaps); }
+    ~LeapsInUse() { set_burst_leaps(before_); }
+    LeapsInUse(const LeapsInUse&) = delete;
+    LeapsInUse& operator=(const LeapsInUse&) = delete;
+
+private:
+    BurstLeaps* before_;
+};
+
 // Below the playback: nothing is shown and the clock moves only when a frame sleeps until the
 // frame sought, then the viewer takes over with the whole picture, its clock going on from there.
+// Pictures are kept all along from where they start.
 class Seeking final : public Platform, public FrameWatch {
 public:
-    Seeking(Viewer& viewer, int from, int pictures_at, SDL_Surface* shown)
-        : viewer_(viewer), from_(from), pictures_(pictures_at, shown)
+    Seeking(Viewer& viewer, int from, int pictures_at, SeekMap& map, const PictureSnapshot* snapshot, SDL_Surface* shown)
+        : viewer_(viewer), from_(from), pictures_at_(pictures_at),
+          settled_(snapshot ? &map.settled[static_cast<std::size_t>(snapshot->settled)] : nullptr),
+          snapshot_(snapshot), pictures_(pictures_at, shown), keeper_(map, snapshot)
     {
     }
     Uint32 ticks() override { return landed_ ? viewer_.ticks() + offset_ : now_; }
@@ -75,6 +95,13 @@ public:
     void frame_begun(int frames) override
     {
         pictures_.frame_begun(frames);
+        if (frames == pictures_at_ && snapshot_) {
+            put_back(*settled_, screen);
+            put_back(*snapshot_, screen);
+            // The map's pictures move as more are kept.
+            settled_ = snapshot_ = nullptr;
+        }
+        keeper_.frame_begun(frames);
         if (frames != from_)
             return;
         landed_ = true;
@@ -85,7 +112,12 @@ public:
 private:
     Viewer& viewer_;
     int from_;
+    int pictures_at_;
+    // Laid over the backdrop where the pictures start: the span's settled picture, then the one kept.
+    const PictureSnapshot* settled_;
+    const PictureSnapshot* snapshot_;
     PicturesFrom pictures_;
+    PictureKeeper keeper_;
     bool landed_ = false;
     bool whole_ = true;
     Uint32 now_ = 0;
@@ -102,27 +134,43 @@ int pictures_from(int from, const std::vector<DrawnSpan>& spans)
     return at;
 }
 
+// The last picture kept after `at` and not after `from`, or nullptr.
+const PictureSnapshot* snapshot_between(int at, int from, const std::vector<PictureSnapshot>& snapshots)
+{
+    auto after = std::upper_bound(snapshots.begin(), snapshots.end(), from,
+                                  [](int frame, const PictureSnapshot& s) { return frame < s.frame; });
+    if (after == snapshots.begin() || (after - 1)->frame <= at)
+        return nullptr;
+    return &*(after - 1);
+}
+
 }  // namespace
 
-std::vector<DrawnSpan> drawn_spans(const Replay& replay)
+SeekMap seek_map(const Replay& replay)
 {
+    SeekMap map;
+    LeapsInUse leaps(map.leaps);
     SDL_Surface* shown = screen;
     screen = nullptr;
-    SpanWatch watch;
+    SpanWatch watch(map);
     Unwatched nothing;
     play_back(replay, nothing, &watch);
     screen = shown;
-    return watch.spans;
+    return map;
 }
 
-PlaybackResult play_from(const Replay& replay, Viewer& viewer, int from, const std::vector<DrawnSpan>& spans)
+PlaybackResult play_from(const Replay& replay, Viewer& viewer, int from, SeekMap& map)
 {
     if (from <= 0) {
         viewer.land(0);
-        return play_back(replay, viewer);
+        PictureKeeper keeper(map, nullptr);
+        return play_back(replay, viewer, &keeper);
     }
+    LeapsInUse leaps(map.leaps);
     SDL_Surface* shown = screen;
-    Seeking seeking(viewer, from, pictures_from(from, spans), shown);
+    int at = pictures_from(from, map.spans);
+    const PictureSnapshot* snapshot = snapshot_between(at, from, map.snapshots);
+    Seeking seeking(viewer, from, snapshot ? snapshot->frame : at, map, snapshot, shown);
     screen = nullptr;
     PlaybackResult result = play_back(replay, seeking, &seeking);
     screen = shown;
@@ -131,10 +179,10 @@ PlaybackResult play_from(const Replay& replay, Viewer& viewer, int from, const s
 
 PlaybackResult watch_replay(const Replay& replay, Viewer& viewer)
 {
-    std::vector<DrawnSpan> spans = drawn_spans(replay);
+    SeekMap map = seek_map(replay);
     int from = 0;
     for (;;) {
-        PlaybackResult result = play_from(replay, viewer, from, spans);
+        PlaybackResult result = play_from(replay, viewer, from, map);
         from = viewer.seek_wanted();
         if (from < 0)
             return result;
