@@ -12,8 +12,8 @@
 //
 // Headless Chromium, the whole browser (the page, the game's worker, painting) on one core
 // (taskset) unless `any`. Medians of the runs, as shares of the 100 ms a seek may take and of
-// the 16 ms frame; each seek's legs beside: the message to the game, the game's taking it and
-// playing up to the frame (its wait for the next poll included), and that frame's picture.
+// the 16 ms frame; each seek's legs beside (medians of each leg on its own): the message to the
+// game, the game's sleep until it takes it, its playing up to the frame, and that frame's picture.
 //
 //   node bench/web/seek_bench.js SITE REPLAY [runs] [core|any] [worker|page]   (prints JSON)
 const fs = require('fs');
@@ -32,17 +32,17 @@ const PROBE = 'seek_probe.js';
 // A page isolated from other origins gets the fine clock (5 µs, not 100 µs).
 const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 // Watched at 16x up to here, then at 1x so that the pause lands in the last second.
-const SLOW_DOWN_AT = 0.98;
+const SLOW_DOWN_AT = 0.99;
 const WATCH_S = 900;
 
 const NAMES = { page: PAGE, replays: contract.globals.replays, toGame: contract.toGame, toPage: contract.toPage };
 
-// Run in the page: what the game says of the replay, a pause at the first replayAt from
-// `pauseAtFrame` on (as soon as it is heard), the viewer's keys, and a seek that gives when
-// it was posted.
+// Run in the page: what the game says of the replay; from the first replayAt at `slowAtFrame`
+// on, back to 1x, and from `pauseAtFrame` on, a pause, as soon as it is heard; the viewer's keys;
+// and a seek that gives when it was posted.
 function pageSide({ page, replays, toGame, toPage }) {
   const game = window[page];
-  const bench = window.seekBench = { last: null, refused: null, pauseAtFrame: null };
+  const bench = window.seekBench = { last: null, refused: null, pauseAtFrame: null, slowAtFrame: null };
   const key = (code) => {
     for (const down of [true, false]) game.send({ type: toGame.key, code, down, alt: false, shift: false });
   };
@@ -50,6 +50,10 @@ function pageSide({ page, replays, toGame, toPage }) {
   window[replays].heard = (message) => {
     if (message.type === toPage.replayAt) {
       bench.last = message;
+      if (bench.slowAtFrame !== null && message.frame >= bench.slowAtFrame) {
+        bench.slowAtFrame = null;
+        for (let k = 0; k < 4; ++k) key('ArrowLeft');
+      }
       if (bench.pauseAtFrame !== null && !message.paused && message.frame >= bench.pauseAtFrame) {
         bench.pauseAtFrame = null;
         key('Space');
@@ -107,7 +111,8 @@ async function seekTo(page, frame) {
   return {
     ms: shown.shownAt - postedAt,
     messageMs: shown.arrivedAt - postedAt,
-    playedMs: shown.landedAt - shown.arrivedAt,
+    waitMs: shown.wokeAt - shown.arrivedAt,
+    playedMs: shown.landedAt - shown.wokeAt,
     pictureMs: shown.shownAt - shown.landedAt,
   };
 }
@@ -135,17 +140,11 @@ async function seeksBack(browser, server, link, where) {
   const startedMs = Date.now();
   for (let k = 0; k < 4; ++k) await page.evaluate(() => window.seekBench.key('ArrowRight'));
   await waitFor(page, 'the speed of 16x', 30, () => window.seekBench.last.speed === 16);
-  let at = await lastAt(page);
-  while (at.frame < at.total * SLOW_DOWN_AT) {
-    if (Date.now() - startedMs > WATCH_S * 1000) throw new Error(`the replay was not watched through in ${WATCH_S} s`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    at = await lastAt(page);
-  }
-  const { total } = at;
+  const { total } = await lastAt(page);
   const lastSecond = Math.ceil(total - FRAMES_PER_SECOND);
-  await page.evaluate((frame) => { window.seekBench.pauseAtFrame = frame; }, lastSecond);
-  for (let k = 0; k < 4; ++k) await page.evaluate(() => window.seekBench.key('ArrowLeft'));
-  await waitFor(page, 'the pause in the last second', 120, () => window.seekBench.last.paused);
+  await page.evaluate((slow, pause) => Object.assign(window.seekBench, { slowAtFrame: slow, pauseAtFrame: pause }),
+                      Math.floor(total * SLOW_DOWN_AT), lastSecond);
+  await waitFor(page, 'the pause in the last second', WATCH_S, () => window.seekBench.last.paused);
   const { frame, speed } = await lastAt(page);
   if (frame < lastSecond || frame >= total || speed !== 1)
     throw new Error(`the replay paused at frame ${frame} of ${total} at ${speed}x, not in its last second at 1x`);
@@ -178,6 +177,7 @@ function summary(runs) {
       of_16_ms_frame: round(ms / FRAME_MS),
       runs_ms: of('ms').map(round),
       message_ms: round(median(of('messageMs'))),
+      wait_ms: round(median(of('waitMs'))),
       played_ms: round(median(of('playedMs'))),
       picture_ms: round(median(of('pictureMs'))),
     }];
@@ -187,15 +187,17 @@ function summary(runs) {
 function table(result) {
   const lines = ['| seek to | seek back, game watched once | of the 100 ms | of the 16 ms frame | first seek, ahead | of the 100 ms | of the 16 ms frame |',
                  '|---|---|---|---|---|---|---|'];
-  for (const point of Object.keys(result.back)) {
-    const b = result.back[point], f = result.first[point];
+  const none = { ms: NaN, of_100_ms: NaN, of_16_ms_frame: NaN, message_ms: NaN, wait_ms: NaN, played_ms: NaN, picture_ms: NaN };
+  const back = (point) => (result.back ? result.back[point] : none);
+  for (const point of Object.keys(result.first)) {
+    const b = back(point), f = result.first[point];
     lines.push(`| ${point} | ${b.ms.toFixed(1)} ms | ${b.of_100_ms.toFixed(2)} | ${b.of_16_ms_frame.toFixed(1)} | ` +
                `${f.ms.toFixed(1)} ms | ${f.of_100_ms.toFixed(2)} | ${f.of_16_ms_frame.toFixed(1)} |`);
   }
-  lines.push('', '| seek to | back: message, played, picture | first: message, played, picture |', '|---|---|---|');
-  for (const point of Object.keys(result.back)) {
-    const legs = (s) => `${s.message_ms.toFixed(2)}, ${s.played_ms.toFixed(1)}, ${s.picture_ms.toFixed(2)} ms`;
-    lines.push(`| ${point} | ${legs(result.back[point])} | ${legs(result.first[point])} |`);
+  lines.push('', '| seek to | back: message, wait, played, picture | first: message, wait, played, picture |', '|---|---|---|');
+  for (const point of Object.keys(result.first)) {
+    const legs = (s) => `${s.message_ms.toFixed(2)}, ${s.wait_ms.toFixed(1)}, ${s.played_ms.toFixed(1)}, ${s.picture_ms.toFixed(2)} ms`;
+    lines.push(`| ${point} | ${legs(back(point))} | ${legs(result.first[point])} |`);
   }
   return lines.join('\n');
 }
@@ -203,6 +205,8 @@ function table(result) {
 async function main() {
   const [siteArg, replayArg, runsArg = '5', coreArg = '3', where = 'worker'] = process.argv.slice(2);
   const runs = Number(runsArg);
+  // WOBBLEBOOM_SEEK_FIRST_ONLY=1: the first seeks alone.
+  const skipBack = process.env.WOBBLEBOOM_SEEK_FIRST_ONLY === '1';
   if (!siteArg || !replayArg || !(runs >= 1) || !(coreArg === 'any' || /^\d+$/.test(coreArg)) ||
       !['worker', 'page'].includes(where))
     throw new Error('usage: seek_bench.js SITE REPLAY [runs] [core|any] [worker|page]');
@@ -217,6 +221,8 @@ async function main() {
     try {
       for (let i = 0; i < runs; ++i) {
         first.push(await firstSeeks(browser, server, link, where));
+        process.stderr.write(`seek-bench: run ${i + 1} of ${runs}: first seeks done\n`);
+        if (skipBack) continue;
         const watched = await seeksBack(browser, server, link, where);
         back.push(watched.seeks);
         process.stderr.write(`seek-bench: run ${i + 1} of ${runs} (watched through in ${watched.watchedS.toFixed(0)} s, ` +
@@ -229,7 +235,7 @@ async function main() {
     await server.close();
     if (pinned) pinned.remove();
   }
-  const result = { runs, core: coreArg, where, first: summary(first), back: summary(back) };
+  const result = { runs, core: coreArg, where, first: summary(first), back: back.length ? summary(back) : null };
   process.stderr.write(table(result) + '\n');
   console.log(JSON.stringify(result, null, 1));
 }

@@ -1,7 +1,9 @@
 'use strict';
 // Imported beside the game: for each seek, when it reached the game (web_seek_replay), when the
-// viewer landed on the frame sought (its replayAt) and when that frame's picture went to the
-// canvas, on the clock the page reads too (performance.timeOrigin + now), reported as it is shown.
+// game next woke from its sleep (the message comes only while it sleeps; it asks pageHidden
+// as each sleep ends), when the viewer landed on the frame sought (its replayAt) and when that
+// frame's picture went to the canvas, on the clock the page reads too (performance.timeOrigin +
+// now), reported as it is shown.
 (function () {
   const { Module, afterPresent, report } = self[self.wobbleboomContract.globals.game];
   const { hooks } = self.wobbleboomContract;
@@ -9,8 +11,13 @@
   let sought = null;
   const seek = Module._web_seek_replay;
   Module._web_seek_replay = (frame) => {
-    sought = { frame, arrivedAt: now(), landedAt: null };
+    sought = { frame, arrivedAt: now(), wokeAt: null, landedAt: null };
     return seek(frame);
+  };
+  const hidden = Module[hooks.pageHidden];
+  Module[hooks.pageHidden] = () => {
+    if (sought && sought.wokeAt === null) sought.wokeAt = now();
+    return hidden();
   };
   const at = Module[hooks.replayAt];
   Module[hooks.replayAt] = (frame, ...rest) => {
