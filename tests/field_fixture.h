@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/rect_merge.h"
 #include "base/screen.h"
 #include "base/sprites.h"
 #include "harness/sdl_fixture.h"
@@ -87,11 +88,6 @@ inline bool operator==(const SDL_Rect& a, const SDL_Rect& b)
 inline std::ostream& operator<<(std::ostream& os, const SDL_Rect& r)
 {
     return os << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
-}
-
-inline SDL_Rect rect_of(int x, int y, int w, int h)
-{
-    return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
 }
 
 inline std::vector<SDL_Rect> recorded() { return std::vector<SDL_Rect>(rects, rects + num_rects); }

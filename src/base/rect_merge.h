@@ -1,6 +1,12 @@
 #pragma once
 #include <SDL.h>
 
+// The rectangle at (x, y), w by h, in SDL_Rect's narrower fields.
+inline SDL_Rect rect_of(int x, int y, int w, int h)
+{
+    return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+}
+
 // The most rectangles a frame records: the dirty list's room.
 constexpr int MAX_RECTS = 512;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/rect_merge.h"
 #include "base/screen.h"
 #include "base/sprites.h"
 #include "replay/play_time.h"
@@ -19,18 +20,13 @@ constexpr int STEM_X = 10;
 constexpr int STEM_W = 4;
 constexpr int STEM_TOP = 1;
 
-SDL_Rect rect(int x, int y, int w, int h)
-{
-    return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
-}
-
 void fill(SDL_Surface* surface, SDL_Rect at, Uint8 grey) { SDL_FillRect(surface, &at, SDL_MapRGB(surface->format, grey, grey, grey)); }
 
 // A piece of the stem, `w` wide and `h` high from its row `row`, at the same row of a cell at (x, top).
 void stem(SDL_Surface* surface, int x, int top, int row, int w, int h)
 {
-    SDL_Rect from = rect(font_cell_w() + STEM_X, row, w, h);
-    SDL_Rect to = rect(x, top + row, w, h);
+    SDL_Rect from = rect_of(font_cell_w() + STEM_X, row, w, h);
+    SDL_Rect to = rect_of(x, top + row, w, h);
     SDL_BlitSurface(images[IMG_NUMBERS_YELLOW], &from, surface, &to);
 }
 
@@ -54,14 +50,14 @@ SDL_Rect timeline_box()
 {
     int h = 2 * FRAME + 3 * GAP + font_h() + BAR_H + 2 * FRAME;
     // Under the end card's place, above the cannon at rest.
-    return rect((SCREEN_W - BOX_W) / 2, SCREEN_H / 2 + 32, BOX_W, h);
+    return rect_of((SCREEN_W - BOX_W) / 2, SCREEN_H / 2 + 32, BOX_W, h);
 }
 
 void draw_timeline(SDL_Surface* surface, int frame, int total_frames)
 {
     SDL_Rect box = timeline_box();
     fill(surface, box, 160);
-    fill(surface, rect(box.x + FRAME, box.y + FRAME, box.w - 2 * FRAME, box.h - 2 * FRAME), 0);
+    fill(surface, rect_of(box.x + FRAME, box.y + FRAME, box.w - 2 * FRAME, box.h - 2 * FRAME), 0);
 
     long long played = play_seconds(frame), whole = play_seconds(total_frames);
     char line[48];
@@ -79,8 +75,8 @@ void draw_timeline(SDL_Surface* surface, int frame, int total_frames)
 
     int bar_x = box.x + FRAME + 3 * GAP, bar_y = y + font_h() + GAP;
     int inner_w = box.w - 2 * (FRAME + 3 * GAP) - 2 * FRAME;
-    fill(surface, rect(bar_x, bar_y, inner_w + 2 * FRAME, BAR_H + 2 * FRAME), 160);
-    fill(surface, rect(bar_x + FRAME, bar_y + FRAME, inner_w, BAR_H), 0);
+    fill(surface, rect_of(bar_x, bar_y, inner_w + 2 * FRAME, BAR_H + 2 * FRAME), 160);
+    fill(surface, rect_of(bar_x + FRAME, bar_y + FRAME, inner_w, BAR_H), 0);
     long long done = total_frames > 0 ? static_cast<long long>(inner_w) * frame / total_frames : 0;
     int filled = done < 0 ? 0 : done > inner_w ? inner_w : static_cast<int>(done);
     for (int at = 0; at < filled; at += STEM_W)

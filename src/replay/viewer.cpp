@@ -34,11 +34,6 @@ int seek_quit(SDL_Event* event)
 
 int text_w(const char* text) { return font_cell_w() * static_cast<int>(std::strlen(text)); }
 
-SDL_Rect box_of(int x, int y, int w, int h)
-{
-    return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
-}
-
 // One box for every label, the widest's, so what it covers is always put back whole. It stands
 // on the floor between the fuse and the right detonator, where only debris passes and the status
 // line is never hidden.
@@ -46,7 +41,7 @@ SDL_Rect label_box()
 {
     int w = text_w("SPEED 16X") + 4;
     int h = font_h() + 4;
-    return box_of(SCREEN_W - sprite_w(IMG_DETONATOR) - w - 2, SCREEN_H - h, w, h);
+    return rect_of(SCREEN_W - sprite_w(IMG_DETONATOR) - w - 2, SCREEN_H - h, w, h);
 }
 
 // The end's card, in the middle of the picture, as wide as the longest score line.
@@ -54,7 +49,7 @@ SDL_Rect card_box()
 {
     int w = text_w("SCORE 99999  LEVEL 20") + 24;
     int h = 2 * font_h() + 32;
-    return box_of((SCREEN_W - w) / 2, (SCREEN_H - h) / 2, w, h);
+    return rect_of((SCREEN_W - w) / 2, (SCREEN_H - h) / 2, w, h);
 }
 
 }  // namespace
@@ -215,7 +210,7 @@ void Viewer::draw(Cover cover, SDL_Surface* surface)
         draw_timeline(surface, frame(), total_frames_);
     } else if (card_lines_[0][0] != '\0') {
         SDL_FillRect(surface, &at, SDL_MapRGB(surface->format, 160, 160, 160));
-        SDL_Rect inside = box_of(at.x + 2, at.y + 2, at.w - 4, at.h - 4);
+        SDL_Rect inside = rect_of(at.x + 2, at.y + 2, at.w - 4, at.h - 4);
         SDL_FillRect(surface, &inside, SDL_MapRGB(surface->format, 0, 0, 0));
         draw_text(-1, at.y + 12, card_lines_[0], true);
         draw_text(-1, at.y + 20 + font_h(), card_lines_[1], false);
@@ -240,7 +235,7 @@ void Viewer::keep(SDL_Surface*& copy, SDL_Surface* surface, const SDL_Rect& at)
 
 void Viewer::put_back(SDL_Surface* copy, SDL_Surface* surface, const SDL_Rect& at)
 {
-    SDL_Rect from = box_of(0, 0, at.w, at.h);
+    SDL_Rect from = rect_of(0, 0, at.w, at.h);
     SDL_Rect to = at;
     SDL_BlitSurface(copy, &from, surface, &to);
 }
