@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/screen.h"
+#include "screen/blit_clip.h"
+#include "screen/held_draws.h"
 
 namespace {
 
@@ -144,30 +146,9 @@ void convert_region()
 
 void sdl_blit(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect& to)
 {
+    draw_held();
     SDL_Rect f = from, t = to;
     SDL_BlitSurface(screen, &f, blast, &t);
-}
-
-// One axis of a block clipped as SDL_UpperBlit clips: the source span against the screen's
-// 0..screen_len, then the destination span against the clip span.
-void clip_axis(int& src, int& dst, int& len, int screen_len, int clip_start, int clip_len)
-{
-    if (src < 0) {
-        len += src;
-        dst -= src;
-        src = 0;
-    }
-    if (screen_len - src < len)
-        len = screen_len - src;
-    int d = clip_start - dst;
-    if (d > 0) {
-        len -= d;
-        dst += d;
-        src += d;
-    }
-    d = dst + len - clip_start - clip_len;
-    if (d > 0)
-        len -= d;
 }
 
 void copy_clipped(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect& to)
@@ -175,8 +156,8 @@ void copy_clipped(SDL_Surface* blast, const SDL_Rect& from, const SDL_Rect& to)
     int sx = from.x, sy = from.y, w = from.w, h = from.h;
     int dx = to.x, dy = to.y;
     const SDL_Rect& clip = blast->clip_rect;
-    clip_axis(sx, dx, w, screen->w, clip.x, clip.w);
-    clip_axis(sy, dy, h, screen->h, clip.y, clip.h);
+    clip_blit_axis(sx, dx, w, screen->w, clip.x, clip.w);
+    clip_blit_axis(sy, dy, h, screen->h, clip.y, clip.h);
     if (w <= 0 || h <= 0)
         return;
     if (sx < region.x || sy < region.y || sx + w > region.x + region.w || sy + h > region.y + region.h) {
@@ -196,6 +177,7 @@ bool copying_blocks_directly() { return mode != BY_SDL; }
 
 void begin_block_copies(SDL_Surface* blast, SDL_Rect wanted)
 {
+    draw_held();
     mode = BY_SDL;
     unclipped.blast = nullptr;
     // A colour key or a surface alpha on the screen would make SDL blend, not convert.

@@ -8,6 +8,7 @@
 #include "play/random.h"
 #include "play/seesaw.h"
 #include "screen/dirty_rects.h"
+#include "screen/held_draws.h"
 
 Particle particles[NUM_PARTICLES];
 int wreck_timer = 0;
@@ -49,7 +50,7 @@ void draw_debris(const Particle& p, bool show)
     if (!element_rect(p.x, p.y, DEBRIS_SIZE, DEBRIS_SIZE, rect))
         return;
     if (show)
-        SDL_FillRect(screen, &rect, colour);
+        fill(screen, &rect, colour);
     else
         erase_rect(&rect);
     add_dirty_rect(&rect);
@@ -70,7 +71,7 @@ void draw_chip(const Particle& p, bool show)
     if (!element_rect(p.x, p.y, CHIP_SIZE, CHIP_SIZE, rect))
         return;
     if (show)
-        SDL_BlitSurface(images[IMG_BADDIE1], &piece, screen, &rect);
+        blit(images[IMG_BADDIE1], &piece, screen, &rect);
     else
         erase_rect(&rect);
     add_dirty_rect(&rect);

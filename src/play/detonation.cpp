@@ -7,6 +7,7 @@
 #include "play/play_state.h"
 #include "play/progress.h"
 #include "play/random.h"
+#include "screen/held_draws.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void burst_frame(SDL_Surface* blast, int frame)
     if (!blast)
         return;
     // The specks are partly transparent and blend with the picture as it is laid back.
-    SDL_BlitSurface(blast, nullptr, screen, nullptr);
+    blit(blast, nullptr, screen, nullptr);
     platform().flip(screen);
 }
 
@@ -119,7 +120,7 @@ namespace {
 // Without a surface to build on, the crate only flashes.
 void flash()
 {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 64));
+    fill(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 64));
     platform().flip(screen);
     platform().delay(1000);
     draw_level_backdrop();

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "screen/held_draws.h"
+
 PictureSnapshot take_snapshot(int frame, SDL_Surface* picture, SDL_Surface* backdrop)
 {
+    draw_held();
     PictureSnapshot snapshot;
     snapshot.frame = frame;
     snapshot.pitch = picture->pitch;
@@ -41,6 +44,7 @@ PictureSnapshot take_snapshot(int frame, SDL_Surface* picture, SDL_Surface* back
 
 void put_back(const PictureSnapshot& snapshot, SDL_Surface* picture)
 {
+    draw_held();
     bool locked = SDL_MUSTLOCK(picture);
     if (locked && SDL_LockSurface(picture) != 0)
         return;

@@ -10,6 +10,7 @@
 #include "replay/pictures_from.h"
 #include "replay/replay_games.h"
 #include "replay/unwatched.h"
+#include "screen/held_draws.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ public:
         if (frames != from_)
             return;
         landed_ = true;
+        held_.release();
         offset_ = now_ - viewer_.ticks();
         viewer_.land(from_);
     }
@@ -118,6 +120,8 @@ private:
     const PictureSnapshot* snapshot_;
     PicturesFrom pictures_;
     PictureKeeper keeper_;
+    // The frames before the one sought are never seen: their draws wait, most to be drawn over.
+    HeldDraws held_;
     bool landed_ = false;
     bool whole_ = true;
     Uint32 now_ = 0;

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "base/screen.h"
+#include "screen/held_draws.h"
 
 SDL_Rect rects[MAX_RECTS];
 int num_rects = 0;
@@ -42,7 +43,7 @@ void add_dirty_rect(SDL_Rect* rect)
 
 void erase_rect(SDL_Rect* rect)
 {
-    SDL_FillRect(screen, rect, SDL_MapRGB(screen->format, bg_color.r, bg_color.g, bg_color.b));
+    fill(screen, rect, SDL_MapRGB(screen->format, bg_color.r, bg_color.g, bg_color.b));
 }
 
 bool element_rect(int x, int y, int w, int h, SDL_Rect& out)
@@ -62,7 +63,7 @@ void show_sprite(SDL_Surface* sprite, int x, int y, int w, int h, bool show)
     if (!element_rect(x, y, w, h, rect))
         return;
     if (show)
-        SDL_BlitSurface(sprite, nullptr, screen, &rect);
+        blit(sprite, nullptr, screen, &rect);
     else
         erase_rect(&rect);
     add_dirty_rect(&rect);

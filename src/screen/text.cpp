@@ -5,6 +5,7 @@
 
 #include "base/screen.h"
 #include "base/sprites.h"
+#include "screen/held_draws.h"
 
 int font_cell_w() { return sprite_w(IMG_LETTERS) / 26; }
 
@@ -21,7 +22,7 @@ void draw_glyph(ImageId sheet, int index, int height, int x, int y)
     SDL_Rect src = {static_cast<Sint16>(index * c), 0, static_cast<Uint16>(c),
                     static_cast<Uint16>(height)};
     SDL_Rect dst = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    SDL_BlitSurface(images[sheet], &src, screen, &dst);
+    blit(images[sheet], &src, screen, &dst);
 }
 
 }  // namespace
