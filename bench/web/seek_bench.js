@@ -39,10 +39,20 @@ const NAMES = { page: PAGE, replays: contract.globals.replays, toGame: contract.
 
 // Run in the page: what the game says of the replay; from the first replayAt at `slowAtFrame`
 // on, back to 1x, and from `pauseAtFrame` on, a pause, as soon as it is heard; the viewer's keys;
-// and a seek that gives when it was posted.
+// and a seek that resolves as the probe reports its picture shown, so that nothing polls the
+// page while the game seeks.
 function pageSide({ page, replays, toGame, toPage }) {
   const game = window[page];
-  const bench = window.seekBench = { last: null, refused: null, pauseAtFrame: null, slowAtFrame: null };
+  const bench = window.seekBench = { last: null, refused: null, pauseAtFrame: null, slowAtFrame: null, wanted: null };
+  const push = game.reports.push.bind(game.reports);
+  game.reports.push = (report) => {
+    const wanted = bench.wanted;
+    if (wanted && report.sought && report.sought.frame === wanted.frame) {
+      bench.wanted = null;
+      wanted.resolve({ postedAt: wanted.postedAt, ...report.sought });
+    }
+    return push(report);
+  };
   const key = (code) => {
     for (const down of [true, false]) game.send({ type: toGame.key, code, down, alt: false, shift: false });
   };
@@ -63,11 +73,11 @@ function pageSide({ page, replays, toGame, toPage }) {
     return heard(message);
   };
   bench.key = key;
-  bench.seek = (frame) => {
-    const postedAt = performance.timeOrigin + performance.now();
+  bench.seek = (frame, seconds) => new Promise((resolve, reject) => {
+    bench.wanted = { frame, resolve, postedAt: performance.timeOrigin + performance.now() };
+    setTimeout(() => reject(new Error(`the picture of frame ${frame} did not come within ${seconds} s`)), seconds * 1000);
     game.send({ type: toGame.seek, frame });
-    return postedAt;
-  };
+  });
 }
 
 const lastAt = (page) => page.evaluate(() => window.seekBench.last);
@@ -102,15 +112,10 @@ async function openReplay(browser, server, link, where, pauseAtFrame) {
 
 // One seek from where the tab stands paused: its time and legs, in ms.
 async function seekTo(page, frame) {
-  const before = await page.evaluate((g) => window[g].reports.length, PAGE);
-  const postedAt = await page.evaluate((f) => window.seekBench.seek(f), frame);
-  await waitFor(page, `the picture of frame ${frame}`, 60,
-                (g, n, f) => window[g].reports.slice(n).some((r) => r.sought && r.sought.frame === f), PAGE, before, frame);
-  const shown = await page.evaluate((g, n, f) => window[g].reports.slice(n).find((r) => r.sought && r.sought.frame === f).sought,
-                                    PAGE, before, frame);
+  const shown = await page.evaluate((f) => window.seekBench.seek(f, 60), frame);
   return {
-    ms: shown.shownAt - postedAt,
-    messageMs: shown.arrivedAt - postedAt,
+    ms: shown.shownAt - shown.postedAt,
+    messageMs: shown.arrivedAt - shown.postedAt,
     waitMs: shown.wokeAt - shown.arrivedAt,
     playedMs: shown.landedAt - shown.wokeAt,
     pictureMs: shown.shownAt - shown.landedAt,

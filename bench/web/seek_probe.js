@@ -9,11 +9,14 @@
   const { hooks } = self.wobbleboomContract;
   const now = () => performance.timeOrigin + performance.now();
   let sought = null;
-  const seek = Module._web_seek_replay;
-  Module._web_seek_replay = (frame) => {
+  // The game's first call of an export binds it anew (emscripten's export stubs): the wrapper
+  // stays in place and takes whatever is bound as what it calls.
+  let seek = Module._web_seek_replay;
+  const wrapper = (frame) => {
     sought = { frame, arrivedAt: now(), wokeAt: null, landedAt: null };
     return seek(frame);
   };
+  Object.defineProperty(Module, '_web_seek_replay', { get: () => wrapper, set: (bound) => { seek = bound; } });
   const hidden = Module[hooks.pageHidden];
   Module[hooks.pageHidden] = () => {
     if (sought && sought.wokeAt === null) sought.wokeAt = now();
