@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <iterator>
 
 #include "base/screen.h"
 #include "base/sprites.h"
@@ -26,8 +26,11 @@ constexpr int BAND_ROWS = 8;
 constexpr int BANDS = (SCREEN_H + BAND_ROWS - 1) / BAND_ROWS;
 
 bool holding = false;
-std::vector<Held> held;
-std::vector<std::uint16_t> bands[BANDS];  // indexes into `held`, by the band of each draw's top row
+Held held[MAX_HELD];
+std::size_t held_count = 0;
+// Indexes into `held`, by the band of each draw's top row.
+std::uint16_t bands[BANDS][MAX_HELD];
+std::size_t band_count[BANDS] = {};
 
 int band_of(int y) { return std::min(std::max(y, 0) / BAND_ROWS, BANDS - 1); }
 
@@ -65,35 +68,36 @@ void draw(Held& draw)
         SDL_FillRect(screen, &draw.at, draw.colour);
 }
 
-void index_bands()
+void index(std::size_t i)
 {
-    for (std::vector<std::uint16_t>& band : bands)
-        band.clear();
-    for (std::size_t i = 0; i < held.size(); ++i)
-        bands[band_of(held[i].at.y)].push_back(static_cast<std::uint16_t>(i));
+    int band = band_of(held[i].at.y);
+    bands[band][band_count[band]++] = static_cast<std::uint16_t>(i);
 }
 
 void hold(const Held& next)
 {
-    if (held.size() >= MAX_HELD) {
-        auto oldest = held.begin() + MAX_HELD / 2;
-        std::for_each(held.begin(), oldest, draw);
-        held.erase(held.begin(), oldest);
-        held.erase(std::remove_if(held.begin(), held.end(), [](const Held& h) { return h.dropped; }), held.end());
-        index_bands();
+    if (held_count == MAX_HELD) {
+        // The oldest half drawn, the rest moved down in their order, what was dropped left out.
+        std::for_each(held, held + MAX_HELD / 2, draw);
+        Held* end = std::remove_if(held + MAX_HELD / 2, held + MAX_HELD, [](const Held& h) { return h.dropped; });
+        held_count = static_cast<std::size_t>(std::copy(held + MAX_HELD / 2, end, held) - held);
+        std::fill(std::begin(band_count), std::end(band_count), 0);
+        for (std::size_t i = 0; i < held_count; ++i)
+            index(i);
     }
-    bands[band_of(next.at.y)].push_back(static_cast<std::uint16_t>(held.size()));
-    held.push_back(next);
+    held[held_count] = next;
+    index(held_count++);
 }
 
 // Drops what waits wholly under `at`.
 void cover(const SDL_Rect& at)
 {
     for (int b = band_of(at.y); b <= band_of(at.y + at.h - 1); ++b) {
-        std::vector<std::uint16_t>& band = bands[b];
-        band.erase(std::remove_if(band.begin(), band.end(),
-                                  [&](std::uint16_t i) { return held[i].dropped = inside(held[i].at, at); }),
-                   band.end());
+        std::uint16_t* band = bands[b];
+        std::uint16_t* end = std::remove_if(band, band + band_count[b], [&](std::uint16_t i) {
+            return held[i].dropped = inside(held[i].at, at);
+        });
+        band_count[b] = static_cast<std::size_t>(end - band);
     }
 }
 
@@ -152,10 +156,9 @@ int fill(SDL_Surface* onto, SDL_Rect* rect, Uint32 colour)
 
 void draw_held()
 {
-    std::for_each(held.begin(), held.end(), draw);
-    held.clear();
-    for (std::vector<std::uint16_t>& band : bands)
-        band.clear();
+    std::for_each(held, held + held_count, draw);
+    held_count = 0;
+    std::fill(std::begin(band_count), std::end(band_count), 0);
 }
 
 HeldDraws::HeldDraws() { holding = true; }
