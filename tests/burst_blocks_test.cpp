@@ -9,6 +9,7 @@
 
 #include "base/screen.h"
 #include "harness/sdl_fixture.h"
+#include "play/blast_blend.h"
 #include "play/block_copy.h"
 #include "play/detonation.h"
 #include "play/random.h"
@@ -49,6 +50,7 @@ protected:
     void TearDown() override
     {
         use_sdl_blits_for_blocks(false);
+        use_sdl_blit_for_blast(false);
         SdlFixture::TearDown();
     }
 
@@ -58,6 +60,7 @@ protected:
         noise(4321);
         random_seed(2024);
         use_sdl_blits_for_blocks(by_sdl);
+        use_sdl_blit_for_blast(by_sdl);
         SDL_Surface* blast = make_blast_surface();
         EXPECT_NE(blast, nullptr);
         std::vector<std::uint64_t> hashes;
@@ -76,6 +79,13 @@ TEST_P(BurstBlocks, EveryFrameOfASeededBurstMatchesSdlBlits)
     std::vector<std::uint64_t> by_sdl = burst(true, 32);
     std::vector<std::uint64_t> copied = burst(false, 32);
     ASSERT_TRUE(copying_blocks_directly()) << "SDL's conversion was not learnt for this screen";
+    // Classic SDL blends a 32-bit screen as the game's own loop does; sdl12-compat rounds its own way.
+    if (GetParam() == 32 && SDL_Linked_Version()->patch < 50) {
+        EXPECT_TRUE(blast_laid_directly()) << "SDL's blend was not learnt for a 32-bit screen";
+    }
+    if (GetParam() == 16) {
+        EXPECT_FALSE(blast_laid_directly()) << "a 16-bit screen's blend is SDL's alone";
+    }
     ASSERT_EQ(by_sdl.size(), 64u);
     ASSERT_EQ(copied.size(), by_sdl.size());
     for (size_t i = 0; i < by_sdl.size(); ++i)

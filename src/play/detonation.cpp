@@ -2,6 +2,7 @@
 
 #include "base/platform.h"
 #include "base/screen.h"
+#include "play/blast_blend.h"
 #include "play/block_copy.h"
 #include "play/burst_leaps.h"
 #include "play/play_state.h"
@@ -111,7 +112,7 @@ void burst_frame(SDL_Surface* blast, int frame)
     if (!blast)
         return;
     // The specks are partly transparent and blend with the picture as it is laid back.
-    blit(blast, nullptr, screen, nullptr);
+    lay_blast(blast);
     platform().flip(screen);
 }
 
