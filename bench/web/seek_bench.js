@@ -5,7 +5,10 @@
 // canvas (seek_probe.js, beside the game), at 0.1 %, 10 %, 50 %, 90 % and 99.9 % of the game.
 //
 // - first: a fresh tab opens the replay as a link and pauses it as it starts; one seek ahead into
-//   frames not yet played.
+//   frames not yet played. The browser has run little of the game's code yet: its compiling is
+//   part of the seek.
+// - warm: a fresh tab watches the replay at 1x for its first 10 s, as a player starts watching,
+//   and pauses; then a first seek ahead to each point beyond in turn.
 // - back: a tab watches the replay through at 16x, slows to 1x near its end and pauses in its last
 //   second; then a seek to each point in turn, every picture of the game having been kept as it
 //   played.
@@ -25,6 +28,7 @@ const contract = require('../../src/web/page/contract.js');
 const { median } = require('./median');
 
 const POINTS = [1, 100, 500, 900, 999];  // per mille, as the desktop's benchmark
+const WARM_FRAMES = 625;  // 10 s at 1x
 const GOAL_MS = 100;
 const FRAME_MS = 16;
 const FRAMES_PER_SECOND = 1000 / FRAME_MS;
@@ -139,6 +143,19 @@ async function firstSeeks(browser, server, link, where) {
   return seeks;
 }
 
+// The replay's first 10 s watched at 1x, then a seek ahead to each point beyond it in turn.
+async function warmSeeks(browser, server, link, where) {
+  const page = await openReplay(browser, server, link, where, WARM_FRAMES);
+  await waitFor(page, 'the pause after 10 s', 120, () => window.seekBench.last.paused);
+  const { frame, total } = await lastAt(page);
+  const seeks = {};
+  for (const perMille of POINTS) {
+    if (frameOf(total, perMille) > frame) seeks[perMille] = await seekTo(page, frameOf(total, perMille));
+  }
+  await page.close();
+  return seeks;
+}
+
 // The replay watched through, then a seek back to each point in turn.
 async function seeksBack(browser, server, link, where) {
   const page = await openReplay(browser, server, link, where, null);
@@ -173,7 +190,7 @@ function pinnedLauncher(core) {
 const round = (ms) => Math.round(ms * 1000) / 1000;
 
 function summary(runs) {
-  return Object.fromEntries(POINTS.map((perMille) => {
+  return Object.fromEntries(POINTS.filter((perMille) => runs.every((r) => r[perMille])).map((perMille) => {
     const of = (leg) => runs.map((r) => r[perMille][leg]);
     const ms = median(of('ms'));
     return [perMille / 10 + ' %', {
@@ -189,21 +206,25 @@ function summary(runs) {
   }));
 }
 
+const KINDS = [['back', 'seek back, game watched once'], ['first', 'first seek, ahead, fresh tab'],
+               ['warm', 'first seek, ahead, after 10 s watched']];
+
 function table(result) {
-  const lines = ['| seek to | seek back, game watched once | of the 100 ms | of the 16 ms frame | first seek, ahead | of the 100 ms | of the 16 ms frame |',
-                 '|---|---|---|---|---|---|---|'];
   const none = { ms: NaN, of_100_ms: NaN, of_16_ms_frame: NaN, message_ms: NaN, wait_ms: NaN, played_ms: NaN, picture_ms: NaN };
-  const back = (point) => (result.back ? result.back[point] : none);
+  const at = (kind, point) => (result[kind] && result[kind][point]) || none;
+  const lines = ['| seek to | ' + KINDS.map(([, name]) => `${name} | of the 100 ms | of the 16 ms frame`).join(' | ') + ' |',
+                 '|---|' + KINDS.map(() => '---|---|---|').join('')];
   for (const point of Object.keys(result.first)) {
-    const b = back(point), f = result.first[point];
-    lines.push(`| ${point} | ${b.ms.toFixed(1)} ms | ${b.of_100_ms.toFixed(2)} | ${b.of_16_ms_frame.toFixed(1)} | ` +
-               `${f.ms.toFixed(1)} ms | ${f.of_100_ms.toFixed(2)} | ${f.of_16_ms_frame.toFixed(1)} |`);
+    lines.push(`| ${point} | ` + KINDS.map(([kind]) => {
+      const s = at(kind, point);
+      return `${s.ms.toFixed(1)} ms | ${s.of_100_ms.toFixed(2)} | ${s.of_16_ms_frame.toFixed(1)}`;
+    }).join(' | ') + ' |');
   }
-  lines.push('', '| seek to | back: message, wait, played, picture | first: message, wait, played, picture |', '|---|---|---|');
-  for (const point of Object.keys(result.first)) {
-    const legs = (s) => `${s.message_ms.toFixed(2)}, ${s.wait_ms.toFixed(1)}, ${s.played_ms.toFixed(1)}, ${s.picture_ms.toFixed(2)} ms`;
-    lines.push(`| ${point} | ${legs(back(point))} | ${legs(result.first[point])} |`);
-  }
+  lines.push('', '| seek to | ' + KINDS.map(([kind]) => `${kind}: message, wait, played, picture`).join(' | ') + ' |',
+             '|---|' + KINDS.map(() => '---|').join(''));
+  const legs = (s) => `${s.message_ms.toFixed(2)}, ${s.wait_ms.toFixed(1)}, ${s.played_ms.toFixed(1)}, ${s.picture_ms.toFixed(2)} ms`;
+  for (const point of Object.keys(result.first))
+    lines.push(`| ${point} | ` + KINDS.map(([kind]) => legs(at(kind, point))).join(' | ') + ' |');
   return lines.join('\n');
 }
 
@@ -220,12 +241,14 @@ async function main() {
                                                            extra: { [PROBE]: path.join(__dirname, PROBE) } });
   const pinned = coreArg === 'any' ? null : pinnedLauncher(coreArg);
   const first = [];
+  const warm = [];
   const back = [];
   try {
     const browser = await launchBrowser([], pinned ? pinned.launcher : undefined);
     try {
       for (let i = 0; i < runs; ++i) {
         first.push(await firstSeeks(browser, server, link, where));
+        warm.push(await warmSeeks(browser, server, link, where));
         process.stderr.write(`seek-bench: run ${i + 1} of ${runs}: first seeks done\n`);
         if (skipBack) continue;
         const watched = await seeksBack(browser, server, link, where);
@@ -240,7 +263,8 @@ async function main() {
     await server.close();
     if (pinned) pinned.remove();
   }
-  const result = { runs, core: coreArg, where, first: summary(first), back: back.length ? summary(back) : null };
+  const result = { runs, core: coreArg, where, first: summary(first), warm: summary(warm),
+                   back: back.length ? summary(back) : null };
   process.stderr.write(table(result) + '\n');
   console.log(JSON.stringify(result, null, 1));
 }
