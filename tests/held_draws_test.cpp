@@ -14,9 +14,9 @@ namespace {
 
 // One step of a script: a sprite's blit (whole, or a part of its sheet), a fill (of the whole
 // screen when w is 0), a blit from a surface of the test's own that is repainted after each
-// blit of it, or a look at the screen.
+// blit of it, a look at the screen, or a part of the screen blitted elsewhere and looked at.
 struct Step {
-    enum Kind { SPRITE, PART, FILL, CHANGING, LOOK } kind;
+    enum Kind { SPRITE, PART, FILL, CHANGING, LOOK, COPY } kind;
     int x, y, w, h;       // where; a part's size, a fill's rectangle
     int sx = 0, sy = 0;   // a part's corner in its sheet
     ImageId id = IMG_BADDIE1;
@@ -70,6 +70,8 @@ const std::vector<Script> scripts = {
     {"ALookSeesEveryDrawBeforeIt",
      {{Step::SPRITE, 100, 100, 0, 0}, {Step::LOOK, 0, 0, 0, 0}, {Step::FILL, 100, 100, 24, 24, 0, 0, IMG_BADDIE1, 40},
       {Step::SPRITE, 110, 100, 0, 0}, {Step::LOOK, 0, 0, 0, 0}}},
+    {"ABlitFromTheScreenSeesEveryDrawBeforeIt",
+     {{Step::SPRITE, 100, 100, 0, 0}, {Step::COPY, 96, 96, 40, 40}, {Step::FILL, 100, 100, 24, 24, 0, 0, IMG_BADDIE1, 40}}},
     {"MoreThanTheListHoldsAtOnce", many_moving_weights()},
 };
 
@@ -106,10 +108,14 @@ protected:
             return;
         changing_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
         ASSERT_NE(changing_, nullptr);
+        const SDL_PixelFormat* f = screen->format;
+        copy_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 40, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        ASSERT_NE(copy_, nullptr);
     }
     void TearDown() override
     {
         SDL_FreeSurface(changing_);
+        SDL_FreeSurface(copy_);
         SdlFixture::TearDown();
     }
 
@@ -147,6 +153,11 @@ protected:
                     draw_held();
                     outcome.looks.push_back(pixels_of(screen));
                     break;
+                case Step::COPY:
+                    SDL_FillRect(copy_, nullptr, 0);
+                    blit(screen, &at, copy_, nullptr);
+                    outcome.looks.push_back(pixels_of(copy_));
+                    break;
                 }
                 if (s.kind != Step::LOOK)
                     outcome.rects.push_back(rect_text(at));
@@ -157,6 +168,7 @@ protected:
     }
 
     SDL_Surface* changing_ = nullptr;
+    SDL_Surface* copy_ = nullptr;
 };
 
 TEST_P(HeldDrawsTest, EndAsTheSameDrawsMadeAtOnce)

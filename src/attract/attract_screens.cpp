@@ -7,6 +7,7 @@
 #include "base/platform.h"
 #include "base/screen.h"
 #include "base/sprites.h"
+#include "screen/held_draws.h"
 #include "screen/text.h"
 
 namespace {
@@ -55,7 +56,7 @@ const TextLine hall_of_fame_footer[] = {
     {22, "FOR A HIGH SCORE", true},
 };
 
-void fill_screen(Uint8 r, Uint8 g, Uint8 b) { SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, r, g, b)); }
+void fill_screen(Uint8 r, Uint8 g, Uint8 b) { fill(screen, nullptr, SDL_MapRGB(screen->format, r, g, b)); }
 
 template <int N>
 void draw_lines(const TextLine (&lines)[N], int top, int row_sign)
@@ -68,7 +69,7 @@ void draw_lines(const TextLine (&lines)[N], int top, int row_sign)
 void draw_title()
 {
     SDL_Rect at = {static_cast<Sint16>((screen->w - sprite_w(IMG_TITLE)) / 2), 0, 0, 0};
-    SDL_BlitSurface(images[IMG_TITLE], nullptr, screen, &at);
+    blit(images[IMG_TITLE], nullptr, screen, &at);
 }
 
 void draw_hall_of_fame_entry(int i)

@@ -6,6 +6,7 @@
 #include "base/screen.h"
 #include "base/sprites.h"
 #include "replay/play_time.h"
+#include "screen/held_draws.h"
 #include "screen/text.h"
 
 namespace {
@@ -20,14 +21,14 @@ constexpr int STEM_X = 10;
 constexpr int STEM_W = 4;
 constexpr int STEM_TOP = 1;
 
-void fill(SDL_Surface* surface, SDL_Rect at, Uint8 grey) { SDL_FillRect(surface, &at, SDL_MapRGB(surface->format, grey, grey, grey)); }
+void fill_grey(SDL_Surface* surface, SDL_Rect at, Uint8 grey) { fill(surface, &at, SDL_MapRGB(surface->format, grey, grey, grey)); }
 
 // A piece of the stem, `w` wide and `h` high from its row `row`, at the same row of a cell at (x, top).
 void stem(SDL_Surface* surface, int x, int top, int row, int w, int h)
 {
     SDL_Rect from = rect_of(font_cell_w() + STEM_X, row, w, h);
     SDL_Rect to = rect_of(x, top + row, w, h);
-    SDL_BlitSurface(images[IMG_NUMBERS_YELLOW], &from, surface, &to);
+    blit(images[IMG_NUMBERS_YELLOW], &from, surface, &to);
 }
 
 // The marks drawn as the font's glyphs are, two pixels a dot on rows 1 to 14.
@@ -56,8 +57,8 @@ SDL_Rect timeline_box()
 void draw_timeline(SDL_Surface* surface, int frame, int total_frames)
 {
     SDL_Rect box = timeline_box();
-    fill(surface, box, 160);
-    fill(surface, rect_of(box.x + FRAME, box.y + FRAME, box.w - 2 * FRAME, box.h - 2 * FRAME), 0);
+    fill_grey(surface, box, 160);
+    fill_grey(surface, rect_of(box.x + FRAME, box.y + FRAME, box.w - 2 * FRAME, box.h - 2 * FRAME), 0);
 
     long long played = play_seconds(frame), whole = play_seconds(total_frames);
     char line[48];
@@ -75,8 +76,8 @@ void draw_timeline(SDL_Surface* surface, int frame, int total_frames)
 
     int bar_x = box.x + FRAME + 3 * GAP, bar_y = y + font_h() + GAP;
     int inner_w = box.w - 2 * (FRAME + 3 * GAP) - 2 * FRAME;
-    fill(surface, rect_of(bar_x, bar_y, inner_w + 2 * FRAME, BAR_H + 2 * FRAME), 160);
-    fill(surface, rect_of(bar_x + FRAME, bar_y + FRAME, inner_w, BAR_H), 0);
+    fill_grey(surface, rect_of(bar_x, bar_y, inner_w + 2 * FRAME, BAR_H + 2 * FRAME), 160);
+    fill_grey(surface, rect_of(bar_x + FRAME, bar_y + FRAME, inner_w, BAR_H), 0);
     long long done = total_frames > 0 ? static_cast<long long>(inner_w) * frame / total_frames : 0;
     int filled = done < 0 ? 0 : done > inner_w ? inner_w : static_cast<int>(done);
     for (int at = 0; at < filled; at += STEM_W)

@@ -9,6 +9,7 @@
 #include "replay/play_time.h"
 #include "replay/timeline.h"
 #include "replay/viewer_keys.h"
+#include "screen/held_draws.h"
 #include "screen/text.h"
 
 namespace {
@@ -209,13 +210,13 @@ void Viewer::draw(Cover cover, SDL_Surface* surface)
     if (cover == TIMELINE) {
         draw_timeline(surface, frame(), total_frames_);
     } else if (card_lines_[0][0] != '\0') {
-        SDL_FillRect(surface, &at, SDL_MapRGB(surface->format, 160, 160, 160));
+        fill(surface, &at, SDL_MapRGB(surface->format, 160, 160, 160));
         SDL_Rect inside = rect_of(at.x + 2, at.y + 2, at.w - 4, at.h - 4);
-        SDL_FillRect(surface, &inside, SDL_MapRGB(surface->format, 0, 0, 0));
+        fill(surface, &inside, SDL_MapRGB(surface->format, 0, 0, 0));
         draw_text(-1, at.y + 12, card_lines_[0], true);
         draw_text(-1, at.y + 20 + font_h(), card_lines_[1], false);
     } else {
-        SDL_FillRect(surface, &at, SDL_MapRGB(surface->format, 0, 0, 0));
+        fill(surface, &at, SDL_MapRGB(surface->format, 0, 0, 0));
         const char* text = label();
         draw_text(at.x + at.w - 2 - text_w(text), at.y + 2, text, true);
     }
@@ -230,14 +231,14 @@ void Viewer::keep(SDL_Surface*& copy, SDL_Surface* surface, const SDL_Rect& at)
                                     surface->format->Gmask, surface->format->Bmask, surface->format->Amask);
     }
     SDL_Rect from = at;
-    SDL_BlitSurface(surface, &from, copy, nullptr);
+    blit(surface, &from, copy, nullptr);
 }
 
 void Viewer::put_back(SDL_Surface* copy, SDL_Surface* surface, const SDL_Rect& at)
 {
     SDL_Rect from = rect_of(0, 0, at.w, at.h);
     SDL_Rect to = at;
-    SDL_BlitSurface(copy, &from, surface, &to);
+    blit(copy, &from, surface, &to);
 }
 
 // Between the game's frames its picture is half erased: a cover goes up over it and the

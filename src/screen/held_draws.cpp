@@ -106,7 +106,7 @@ void cover(const SDL_Rect& at)
 int blit(SDL_Surface* from, SDL_Rect* part, SDL_Surface* onto, SDL_Rect* at)
 {
     if (!holding || onto != screen || !from || !onto || from->locked || onto->locked || !is_sprite(from)) {
-        if (holding && onto == screen)
+        if (holding && (onto == screen || from == screen))
             draw_held();
         return SDL_BlitSurface(from, part, onto, at);
     }

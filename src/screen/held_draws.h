@@ -9,7 +9,8 @@
 int blit(SDL_Surface* from, SDL_Rect* part, SDL_Surface* onto, SDL_Rect* at);
 int fill(SDL_Surface* onto, SDL_Rect* rect, Uint32 colour);
 
-// Draws what waits, in its order. Anything that reads the screen's pixels calls it first.
+// Draws what waits, in its order. Anything that reads the screen's pixels calls it first (a blit
+// from the screen does so itself).
 void draw_held();
 
 class HeldDraws {
