@@ -144,6 +144,11 @@ test('./scripts/web serves the game and a working board at the address it prints
       await browser.close();
     }
   } finally {
-    process.kill(-web.pid, 'SIGTERM');
+    // Gone already when scripts/web ended by itself: the reason is the error above, not this.
+    try {
+      process.kill(-web.pid, 'SIGTERM');
+    } catch (error) {
+      if (error.code !== 'ESRCH') throw error;
+    }
   }
 });
