@@ -123,12 +123,11 @@ int blit(SDL_Surface* from, SDL_Rect* part, SDL_Surface* onto, SDL_Rect* at)
     const SDL_Rect& clip = onto->clip_rect;
     clip_blit_axis(sx, dx, w, from->w, clip.x, clip.w);
     clip_blit_axis(sy, dy, h, from->h, clip.y, clip.h);
+    // Nothing to draw: SDL gives the rectangle back as it does (its versions differ there).
+    if (w <= 0 || h <= 0)
+        return SDL_BlitSurface(from, part, onto, at);
     to->x = static_cast<Sint16>(dx);
     to->y = static_cast<Sint16>(dy);
-    if (w <= 0 || h <= 0) {
-        to->w = to->h = 0;
-        return 0;
-    }
     to->w = static_cast<Uint16>(w);
     to->h = static_cast<Uint16>(h);
     SDL_Rect source = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
@@ -145,9 +144,10 @@ int fill(SDL_Surface* onto, SDL_Rect* rect, Uint32 colour)
     }
     SDL_Rect at = onto->clip_rect;
     if (rect) {
-        if (!clip_fill(*rect, onto->clip_rect))
-            return 0;
-        at = *rect;
+        SDL_Rect clipped = *rect;
+        if (!clip_fill(clipped, onto->clip_rect))
+            return SDL_FillRect(onto, rect, colour);
+        *rect = at = clipped;
     }
     cover(at);
     hold({nullptr, {0, 0, 0, 0}, at, colour, false});
