@@ -3,36 +3,16 @@
 #include <cstring>
 
 #include "base/screen.h"
+#include "play/blast_formats.h"
 #include "screen/held_draws.h"
 
 namespace {
 
-struct Formats {
-    Uint32 screen_masks[4], blast_masks[4];
-    Uint8 screen_bytes, blast_bytes;
-    bool operator==(const Formats& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
-};
-
 bool sdl_forced = false;
 bool learnt = false;
-Formats learnt_for;
+BlastFormats learnt_for;
 bool learnt_ours = false;
 bool laid_directly = false;
-
-Formats formats_of(const SDL_Surface* blast)
-{
-    Formats f;
-    std::memset(&f, 0, sizeof f);
-    const SDL_PixelFormat* s = screen->format;
-    const SDL_PixelFormat* b = blast->format;
-    Uint32 sm[4] = {s->Rmask, s->Gmask, s->Bmask, s->Amask};
-    Uint32 bm[4] = {b->Rmask, b->Gmask, b->Bmask, b->Amask};
-    std::memcpy(f.screen_masks, sm, sizeof sm);
-    std::memcpy(f.blast_masks, bm, sizeof bm);
-    f.screen_bytes = s->BytesPerPixel;
-    f.blast_bytes = b->BytesPerPixel;
-    return f;
-}
 
 // SDL's blend of a 32-bit pixel with 8 bits of alpha on top onto a pixel with the same colour
 // channels: two channels at once and green alone, >> 8 in place of / 255, opaque copied.
@@ -56,21 +36,20 @@ void blend(const SDL_Surface* from, SDL_Surface* to)
                   reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + y * to->pitch), to->w);
 }
 
-bool blends_alike(const Formats& f)
+bool blends_alike(const BlastFormats& f)
 {
     const Uint32 colours = 0x00ffffffu;
-    bool channels = f.screen_bytes == 4 && f.blast_bytes == 4 && f.blast_masks[3] == 0xff000000u &&
-                    std::memcmp(f.screen_masks, f.blast_masks, 3 * sizeof(Uint32)) == 0 &&
-                    (f.screen_masks[0] | f.screen_masks[1] | f.screen_masks[2]) == colours &&
-                    f.screen_masks[1] == 0x0000ff00u && (f.screen_masks[3] & colours) == 0;
-    return channels;
+    return f.screen_bytes == 4 && f.blast_bytes == 4 && f.blast_masks[3] == 0xff000000u &&
+           std::memcmp(f.screen_masks, f.blast_masks, 3 * sizeof(Uint32)) == 0 &&
+           (f.screen_masks[0] | f.screen_masks[1] | f.screen_masks[2]) == colours &&
+           f.screen_masks[1] == 0x0000ff00u && (f.screen_masks[3] & colours) == 0;
 }
 
 // Every alpha over rows of sample colours, screen pixels with and without their spare bits set,
 // blitted by SDL and by the loop: the loop is used only if every pixel agrees.
 bool learn(const SDL_Surface* blast)
 {
-    if (!blends_alike(formats_of(blast)))
+    if (!blends_alike(blast_formats(blast)))
         return false;
     const SDL_PixelFormat* s = screen->format;
     const SDL_PixelFormat* b = blast->format;
@@ -118,7 +97,7 @@ void lay_blast(SDL_Surface* blast)
 {
     draw_held();
     laid_directly = false;
-    Formats f = formats_of(blast);
+    BlastFormats f = blast_formats(blast);
     if (!learnt || !(f == learnt_for)) {
         learnt_ours = learn(blast);
         learnt_for = f;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/screen.h"
+#include "play/blast_formats.h"
 #include "screen/blit_clip.h"
 #include "screen/held_draws.h"
 
@@ -12,16 +13,9 @@ constexpr int BLOCK = 6;
 
 enum CopyMode { BY_SDL, FROM_TABLE, WITH_ALPHA_BITS };
 
-// What the conversion was learnt for; SDL picks its blitter from these.
-struct Formats {
-    Uint8 screen_bytes, blast_bytes;
-    Uint32 screen_masks[4], blast_masks[4];
-    bool operator==(const Formats& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
-};
-
 bool sdl_forced = false;
 bool learnt = false;
-Formats learnt_for;
+BlastFormats learnt_for;
 CopyMode learnt_mode = BY_SDL;
 CopyMode mode = BY_SDL;  // of the current frame
 Uint32 table[1 << 16];  // 16-bit screen pixel to blast pixel
@@ -39,21 +33,6 @@ struct Unclipped {
 } unclipped = {nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
 
 unsigned span(int length) { return length >= BLOCK ? static_cast<unsigned>(length - BLOCK) : 0u; }
-
-Formats formats_of(const SDL_Surface* blast)
-{
-    Formats f;
-    std::memset(&f, 0, sizeof f);
-    const SDL_PixelFormat* s = screen->format;
-    const SDL_PixelFormat* b = blast->format;
-    f.screen_bytes = s->BytesPerPixel;
-    f.blast_bytes = b->BytesPerPixel;
-    Uint32 sm[4] = {s->Rmask, s->Gmask, s->Bmask, s->Amask};
-    Uint32 bm[4] = {b->Rmask, b->Gmask, b->Bmask, b->Amask};
-    std::memcpy(f.screen_masks, sm, sizeof sm);
-    std::memcpy(f.blast_masks, bm, sizeof bm);
-    return f;
-}
 
 Uint32 pixel_at(const SDL_Surface* s, int x, int y)
 {
@@ -183,7 +162,7 @@ void begin_block_copies(SDL_Surface* blast, SDL_Rect wanted)
     // A colour key or a surface alpha on the screen would make SDL blend, not convert.
     if (sdl_forced || (screen->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0)
         return;
-    Formats now = formats_of(blast);
+    BlastFormats now = blast_formats(blast);
     if (!learnt || !(now == learnt_for)) {
         learnt_mode = learn(blast);
         learnt_for = now;
