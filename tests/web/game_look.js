@@ -192,10 +192,10 @@ function playingSuite(engine, serving = {}) {
   // shot: three tries, then the last try's failure.
   the.shootAWeight = async (game, pointer, fire) => {
     for (let attempt = 1; ; ++attempt) {
-      const start = await the.eyes.look(game);
+      // Between the last weight's fall and the row's rehanging, and through a wreck, no hook holds one.
+      const start = await the.eyes.waitFor(game, (seen) => seen.hooks.some(Boolean), 30, 'a weight on a hook to shoot');
       const hooks = [];
       for (let i = 0; i < start.hooks.length; ++i) if (start.hooks[i]) hooks.push(i);
-      assert.ok(hooks.length > 0, `no weight on a hook to shoot: ${JSON.stringify(start.hooks)}`);
       const hookX = (i) => start.hook_x[i];
       const hook = hooks.reduce((a, b) => (Math.abs(hookX(a) - 308) <= Math.abs(hookX(b) - 308) ? a : b));
       const body = hookX(hook);
